@@ -1,0 +1,43 @@
+// ztinfo: starts the library and prints what it found.
+#include <ztlib.h>
+
+#include <cstdio>
+
+int main() {
+    ZTEnvironment *env = InitZT(nullptr, nullptr, nullptr, nullptr, TagDone);
+    if (!env) {
+        std::fprintf(stderr, "ztinfo: the library did not start (error %lu)\n", GetErrorZT());
+        return 1;
+    }
+    std::printf("ZTLib %s\n", GetVersionZT());
+    std::printf("home folder:     %s\n", env->homeFolder);
+    std::printf("processors:      %d\n", env->processorCount);
+    std::printf("monitors:        %d\n", env->monitorCount);
+    for (int i = 0; i < env->monitorCount; ++i) {
+        const ZTRectT<long> &r = env->monitors[i];
+        std::printf("  monitor %d:     %ld x %ld at (%ld, %ld)%s\n", i + 1, r.width, r.height, r.left,
+                    r.top, i == env->mainMonitor ? "  (main)" : "");
+    }
+    std::printf("colour scheme:   %s\n", env->style->pens[0] == 0x383838 ? "dark" : "light");
+    std::printf("physical memory: %lu MiB total, %lu MiB available\n",
+                AvailableMemoryZT(0x90) >> 20, AvailableMemoryZT(0x10) >> 20);
+
+    // A little work so the memory statistics show the pools in use.
+    List names;
+    NewList(&names);
+    for (int i = 0; i < 1000; ++i) {
+        char text[32];
+        std::snprintf(text, sizeof text, "node %d", 999 - i);
+        Add_Node(&names, text);
+    }
+    Sort_List(&names);
+    std::printf("memory:          %u allocations, %u frees, %llu bytes in pools\n", env->allocCount,
+                env->freeCount, static_cast<unsigned long long>(env->poolBytes));
+    std::printf("sorted list:     %ld nodes, first \"%s\", last \"%s\"\n", List_Entries(&names),
+                names.head->name, names.tailPred->name);
+    Free_List(&names);
+    std::printf("after freeing:   %u allocations, %u frees, %llu bytes in pools\n", env->allocCount,
+                env->freeCount, static_cast<unsigned long long>(env->poolBytes));
+    CleanUpZT();
+    return 0;
+}

@@ -1,0 +1,22 @@
+# System libraries behind the platform layer. Each is found once here; only
+# platform/ includes their headers.
+
+pkg_check_modules(ZT_SDL2 IMPORTED_TARGET sdl2)
+pkg_check_modules(ZT_FREETYPE IMPORTED_TARGET freetype2)
+pkg_check_modules(ZT_FONTCONFIG IMPORTED_TARGET fontconfig)
+pkg_check_modules(ZT_PNG IMPORTED_TARGET libpng)
+pkg_check_modules(ZT_FFMPEG IMPORTED_TARGET libavformat libavcodec libswscale libswresample libavutil)
+
+function(zt_link_dependencies target)
+  get_target_property(type ${target} TYPE)
+  set(scope PUBLIC)
+  if(type STREQUAL "SHARED_LIBRARY")
+    set(scope PRIVATE)
+  endif()
+  target_link_libraries(${target} ${scope} Threads::Threads ${CMAKE_DL_LIBS} rt)
+  foreach(dep ZT_SDL2 ZT_FREETYPE ZT_FONTCONFIG ZT_PNG ZT_FFMPEG)
+    if(${dep}_FOUND)
+      target_link_libraries(${target} ${scope} PkgConfig::${dep})
+    endif()
+  endforeach()
+endfunction()

@@ -1,0 +1,32 @@
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "foundation/user_reports.h"
+
+namespace zt {
+namespace {
+
+bool debuggerAttached() {
+    FILE *status = std::fopen("/proc/self/status", "r");
+    if (!status) return false;
+    char line[256];
+    bool attached = false;
+    while (std::fgets(line, sizeof line, status)) {
+        if (std::strncmp(line, "TracerPid:", 10) == 0) {
+            attached = std::atoi(line + 10) != 0;
+            break;
+        }
+    }
+    std::fclose(status);
+    return attached;
+}
+
+}  // namespace
+
+void breakIntoDebugger() {
+    if (debuggerAttached()) std::raise(SIGTRAP);
+}
+
+}  // namespace zt

@@ -1,0 +1,10 @@
+// The application key file read at start-up.
+// Placeholder until that subsystem lands: the lifecycle calls it at its fixed step.
+#include "foundation/subsystem_hooks.h"
+
+namespace zt::hooks {
+
+void readKeyFile(ZTKeySection *, const char *) {}
+void releaseKeySection(ZTKeySection *) {}
+
+}  // namespace zt::hooks

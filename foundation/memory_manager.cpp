@@ -1,0 +1,314 @@
+// The pooled first-fit memory manager: pools from the system carved into blocks,
+// with an optional guarded form whose overruns and bad frees are reported.
+#include <sys/sysinfo.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+#include "foundation/memory_free_index.h"
+#include "foundation/memory_internal.h"
+#include "foundation/user_reports.h"
+
+namespace zt::mem {
+namespace {
+
+FreeIndex freeIndex;
+uint64_t nextPoolOrder = 1;
+
+class MemoryLock {
+public:
+    MemoryLock() : lock_(ZTEnv ? static_cast<std::recursive_mutex *>(ZTEnv->memoryLock) : nullptr) {
+        if (lock_) lock_->lock();
+    }
+    ~MemoryLock() {
+        if (lock_) lock_->unlock();
+    }
+    MemoryLock(const MemoryLock &) = delete;
+    MemoryLock &operator=(const MemoryLock &) = delete;
+
+private:
+    std::recursive_mutex *lock_;
+};
+
+inline uint64_t roundUp(uint64_t n) { return (n + Alignment - 1) & ~uint64_t(Alignment - 1); }
+
+void fillWords(uint8_t *at, uint32_t word, size_t count) {
+    for (size_t i = 0; i < count; ++i) std::memcpy(at + 4 * i, &word, 4);
+}
+
+// Links a block into the free list in address order after `before` (null: at the head).
+void linkFree(PoolHeader *pool, BlockHeader *block, BlockHeader *before) {
+    if (before)
+        Insert(&pool->free, &block->link, &before->link);
+    else
+        AddHead(&pool->free, &block->link);
+}
+
+void initSentinel(BlockHeader *h, PoolHeader *pool) {
+    h->data = reinterpret_cast<uint8_t *>(h) + BlockHeaderSize;
+    h->size = 0;
+    h->pool = pool;
+    h->flags = ZTMEM_Free;
+    h->indexSlot = 0;
+}
+
+// A new pool whose first block of n bytes is handed over at once.
+BlockHeader *newPool(uint64_t n) {
+    uint64_t payload = n > MinPoolPayload ? n : MinPoolPayload;
+    void *memory = std::aligned_alloc(Alignment, payload + PoolOverhead);
+    while (!memory) {
+        uint64_t half = (payload / 2) & ~uint64_t(Alignment - 1);
+        if (half < n || half <= MinHalvedPayload) break;
+        payload = half;
+        memory = std::aligned_alloc(Alignment, payload + PoolOverhead);
+    }
+    if (!memory && ZTEnv->lowMemoryHandler && ZTEnv->lowMemoryHandler(n + PoolOverhead)) {
+        payload = n;
+        memory = std::aligned_alloc(Alignment, payload + PoolOverhead);
+    }
+    if (!memory) {
+        ZTEnv->errorCode = ZTERR_General;
+        return nullptr;
+    }
+
+    auto *base = static_cast<uint8_t *>(memory);
+    auto *pool = reinterpret_cast<PoolHeader *>(base);
+    pool->totalSize = payload + PoolOverhead;
+    pool->blockCount = 0;
+    pool->reserved = 0;
+    pool->order = nextPoolOrder++;
+    NewList(&pool->used);
+    NewList(&pool->free);
+    AddTail(&ZTEnv->memoryPoolList, &pool->link);
+    ZTEnv->poolBytes += pool->totalSize;
+
+    BlockHeader *start = headerAt(base + PoolHeaderSize);
+    initSentinel(start, pool);
+    AddTail(&pool->used, &start->link);
+
+    BlockHeader *first = headerAt(base + PoolHeaderSize + BlockHeaderSize);
+    first->data = reinterpret_cast<uint8_t *>(first) + BlockHeaderSize;
+    first->size = n;
+    first->pool = pool;
+    first->indexSlot = 0;
+    AddTail(&pool->used, &first->link);
+
+    BlockHeader *rest = nextHeader(first);
+    rest->data = reinterpret_cast<uint8_t *>(rest) + BlockHeaderSize;
+    rest->size = payload - n;
+    rest->pool = pool;
+    rest->flags = ZTMEM_Free;
+    AddTail(&pool->free, &rest->link);
+    freeIndex.insert(rest);
+
+    BlockHeader *end = headerAt(base + pool->totalSize - BlockHeaderSize);
+    initSentinel(end, pool);
+    AddTail(&pool->used, &end->link);
+    return first;
+}
+
+// Takes n bytes from the free block `found`, splitting off the remainder.
+BlockHeader *takeBlock(BlockHeader *found, uint64_t &n) {
+    PoolHeader *pool = found->pool;
+    BlockHeader *following = nextHeader(found);  // in the used list
+    uint64_t s = found->size;
+    if (s > n && s - n >= BlockHeaderSize) {
+        BlockHeader *rest = headerAt(found->data + n);
+        rest->data = reinterpret_cast<uint8_t *>(rest) + BlockHeaderSize;
+        rest->size = s - n - BlockHeaderSize;
+        rest->pool = pool;
+        rest->flags = ZTMEM_Free;
+        Insert(&pool->free, &rest->link, &found->link);
+        freeIndex.update(found->indexSlot, rest);  // the remainder keeps the found block's place
+    } else {
+        n = s;
+        freeIndex.erase(found->indexSlot);
+    }
+    Remove(&found->link);
+    found->indexSlot = 0;
+    InsertBefore(&pool->used, &found->link, &following->link);
+    return found;
+}
+
+void *allocate(unsigned long size, unsigned long flags) {
+    if (!ZTEnv) return nullptr;
+    MemoryLock lock;
+    if (size > MaxRequest) {  // no system could satisfy it, and the arithmetic would wrap
+        ZTEnv->errorCode = ZTERR_General;
+        return nullptr;
+    }
+    uint64_t n = roundUp(size);
+    bool guarded = flags & ZTMEM_Guard;
+    if (guarded) n += 2 * GuardBytes;
+
+    BlockHeader *block;
+    if (BlockHeader *found = freeIndex.firstFit(n))
+        block = takeBlock(found, n);
+    else if (!(block = newPool(n)))
+        return nullptr;
+
+    block->size = n;
+    block->flags = uint32_t(flags & ~ZTMEM_Free);
+    uint8_t *user = block->data;
+    uint64_t usable = n;
+    if (guarded) {
+        fillWords(block->data, LeadingGuardWord, GuardBytes / 4);
+        fillWords(block->data + n - GuardBytes, TrailingGuardWord, GuardBytes / 4);
+        user += GuardBytes;
+        usable -= 2 * GuardBytes;
+    }
+    ++ZTEnv->allocCount;
+    ++block->pool->blockCount;
+    if (flags & ZTMEM_Clear)
+        std::memset(user, 0, usable);
+    else if (guarded)
+        std::memset(user, ZTEnv->fillSeed ^ 0xAA, usable);
+    return user;
+}
+
+void report(const char *format, const char *file, int line) {
+    char text[512];
+    std::snprintf(text, sizeof text, format, file, line);
+    if (zt::askUserReport(text) == 0) zt::breakIntoDebugger();
+}
+
+BlockHeader *findHeader(uint8_t *p) {
+    uint8_t *stored;
+    std::memcpy(&stored, p - BlockHeaderSize + DataFieldOffset, sizeof stored);
+    if (stored == p) return headerAt(p - BlockHeaderSize);
+    std::memcpy(&stored, p - GuardBytes - BlockHeaderSize + DataFieldOffset, sizeof stored);
+    if (stored == p - GuardBytes) return headerAt(p - GuardBytes - BlockHeaderSize);
+    return nullptr;
+}
+
+void checkGuards(BlockHeader *block) {
+    for (size_t i = 0; i < GuardBytes / 4; ++i) {
+        uint32_t w;
+        std::memcpy(&w, block->data + 4 * i, 4);
+        if (w != LeadingGuardWord)
+            report("Memory Underrun!!\nAllocated at %s Line %d\nHit cancel to debug", "", 0);
+    }
+    uint8_t *trail = block->data + block->size - GuardBytes;
+    for (size_t i = 0; i < GuardBytes / 4; ++i) {
+        uint32_t w;
+        std::memcpy(&w, trail + 4 * i, 4);
+        if (w != TrailingGuardWord)
+            report("Memory Overrun!!\nAllocated at %s Line: %d\nHit cancel to debug", "", 0);
+    }
+}
+
+void release(void *memory, const char *file, short line) {
+    if (!memory || !ZTEnv) return;
+    MemoryLock lock;
+    ZTEnv->fillSeed ^= 0xFF;
+    BlockHeader *block = findHeader(static_cast<uint8_t *>(memory));
+    if (!block) {
+        report("Unknown memory being freed from %s Line %d\nHit cancel to debug", file, line);
+        return;
+    }
+    if (block->flags & ZTMEM_Free) {
+        report("Free Twice!\nAllocated at %s Line %d\nHit cancel to debug", "", 0);
+        return;
+    }
+    bool guarded = block->flags & ZTMEM_Guard;
+    if (guarded) checkGuards(block);
+
+    ++ZTEnv->freeCount;
+    block->flags |= ZTMEM_Free;
+    if (guarded) std::memset(block->data, ZTEnv->fillSeed ^ 0x55, block->size);
+
+    PoolHeader *pool = block->pool;
+    BlockHeader *after = nextHeader(block);
+    bool mergedForward = false;
+    if (reinterpret_cast<MinNode *>(after) != block->link.succ) {
+        // a free block follows directly: absorb it and take over its index entry
+        block->size += after->size + BlockHeaderSize;
+        Remove(&after->link);
+        block->indexSlot = after->indexSlot;
+        mergedForward = true;
+    }
+
+    auto *prev = reinterpret_cast<BlockHeader *>(block->link.pred);
+    Remove(&block->link);
+    if (prev->data + prev->size != reinterpret_cast<uint8_t *>(block)) {
+        BlockHeader *lower = headerAt(prev->data + prev->size);  // free, directly below
+        lower->size += block->size + BlockHeaderSize;
+        if (mergedForward) freeIndex.erase(block->indexSlot);
+        freeIndex.update(lower->indexSlot, lower);
+    } else {
+        linkFree(pool, block, freeIndex.below(pool, block));
+        if (mergedForward)
+            freeIndex.update(block->indexSlot, block);
+        else
+            freeIndex.insert(block);
+    }
+
+    if (--pool->blockCount == 0) {
+        // the pool's only free block leaves the index with it
+        auto *only = reinterpret_cast<BlockHeader *>(pool->free.head);
+        if (only->link.succ && only->indexSlot) freeIndex.erase(only->indexSlot);
+        ZTEnv->poolBytes -= pool->totalSize;
+        Remove(&pool->link);
+        std::free(pool);
+    }
+}
+
+}  // namespace
+
+void resetPools() {
+    freeIndex.clear();
+    nextPoolOrder = 1;
+}
+
+void *firstFitByWalk(unsigned long size, unsigned long flags) {
+    uint64_t n = roundUp(size) + ((flags & ZTMEM_Guard) ? 2 * GuardBytes : 0);
+    for (auto *p = reinterpret_cast<PoolHeader *>(ZTEnv->memoryPoolList.head); p->link.succ;
+         p = reinterpret_cast<PoolHeader *>(p->link.succ)) {
+        for (auto *b = reinterpret_cast<BlockHeader *>(p->free.head); b->link.succ;
+             b = reinterpret_cast<BlockHeader *>(b->link.succ))
+            if (b->size >= n) return b->data + ((flags & ZTMEM_Guard) ? GuardBytes : 0);
+    }
+    return nullptr;
+}
+
+}  // namespace zt::mem
+
+void *AllocMemoryZT(unsigned long size, unsigned long flags) {
+    return zt::mem::allocate(size, flags & ~ZTMEM_Guard);
+}
+
+void *AllocMemoryZT(unsigned long size, unsigned long flags, const char *, short) {
+    return zt::mem::allocate(size, flags | ZTMEM_Guard);
+}
+
+void FreeMemoryZT(void *memory) { zt::mem::release(memory, "Unknown", 0); }
+
+void FreeMemoryZT(void *memory, const char *file, short line) {
+    zt::mem::release(memory, file ? file : "Unknown", line);
+}
+
+unsigned long AvailableMemoryZT(unsigned long flags) {
+    struct sysinfo info {};
+    if (sysinfo(&info) != 0) return 0;
+    unsigned long unit = info.mem_unit ? info.mem_unit : 1;
+    if ((flags & 0x10) && (flags & 0x80)) return info.totalram * unit;
+    // free RAM plus buffers is the part of physical memory the system can hand out at once
+    unsigned long physical = (info.freeram + info.bufferram) * unit;
+    if (flags & 0x10) return physical;
+    return physical + info.freeswap * unit;
+}
+
+namespace zt::mem {
+
+void createLock() {
+    if (!ZTEnv->memoryLock) ZTEnv->memoryLock = new std::recursive_mutex;
+}
+
+void destroyLock() {
+    delete static_cast<std::recursive_mutex *>(ZTEnv->memoryLock);
+    ZTEnv->memoryLock = nullptr;
+}
+
+}  // namespace zt::mem

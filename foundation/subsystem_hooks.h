@@ -1,0 +1,47 @@
+// The start-up and shut-down steps that InitZT and CleanUpZT run on behalf of
+// other subsystems, in the order the lifecycle fixes. Each is defined by the
+// subsystem that owns it.
+#ifndef ZT_FOUNDATION_SUBSYSTEM_HOOKS_H
+#define ZT_FOUNDATION_SUBSYSTEM_HOOKS_H
+
+#include "zt_foundation.h"
+
+namespace zt::hooks {
+
+// Window preferences file of the application (gui). A failure does not fail start-up.
+void readWindowPreferences();
+void freeWindowPreferences();
+// Monitor count and rectangles from the display (imaging).
+void readMonitorLayout();
+// Window classes, main or frame window, fonts, tick (gui). False fails start-up.
+bool startWindowLayer();
+void stopWindowLayer();
+// The library's own string file (foundation string tables); a missing file is no error.
+void loadLibraryStrings();
+void freeStringTable();
+// Processor count and worker threads (tasks).
+void startWorkers();
+void stopWorkers();
+// The movie layer that stands for QuickTime (media).
+void startMovieLayer();
+void stopMovieLayer();
+// Reads the key file at `path` into `section` (foundation key files).
+void readKeyFile(ZTKeySection *section, const char *path);
+void releaseKeySection(ZTKeySection *section);
+// Help viewer (integration).
+void closeHelp();
+// Format modules and the scratch folder (media).
+void releaseFormatModules();
+void deleteScratchFolder();
+// Palettes (gui): closes every palette, newest first.
+void closeAllPalettes();
+// Menu bar (gui).
+void removeMenuBar();
+// Cached bitmaps of the icon cache (imaging).
+void freeCachedBitmaps();
+// Posts the quit message to the event loop (gui).
+void postQuit();
+
+}  // namespace zt::hooks
+
+#endif

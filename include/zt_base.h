@@ -1,0 +1,80 @@
+// Types shared by every part of the library: the export macro, tag items,
+// list nodes, rectangles and opaque platform handles.
+#ifndef ZT_BASE_H
+#define ZT_BASE_H
+
+#include <cstdarg>
+#include <cstddef>
+#include <cstdint>
+
+#if defined(ZT_BUILDING_LIBRARY)
+#define ZT_API __attribute__((visibility("default")))
+#else
+#define ZT_API
+#endif
+
+// ---------------------------------------------------------------------------
+// Tag items: option lists made of tag/data pairs, ended by tag 0.
+
+struct TagItem {
+    unsigned long tag;
+    unsigned long data;  // integer, boolean, string id or pointer, as the tag defines
+};
+
+constexpr unsigned long TagDone = 0;    // end of the list
+constexpr unsigned long TagIgnore = 1;  // this item is skipped
+constexpr unsigned long TagSkip = 2;    // this item and the next `data` items are skipped
+constexpr unsigned long TagMore = 3;    // the list continues at the array whose address is `data`
+
+// ---------------------------------------------------------------------------
+// Doubly linked lists whose header holds overlapping head and tail sentinels.
+
+struct MinNode {
+    MinNode *succ;
+    MinNode *pred;
+};
+
+struct Node {
+    Node *succ;
+    Node *pred;
+    uint32_t id;  // the caller's identifier
+    char *name;   // owned copy (AllocMemoryZT) or null
+};
+
+struct List {
+    Node *head;      // first node; the address of `tail` when empty
+    Node *tail;      // always null
+    Node *tailPred;  // last node; the list itself when empty
+};
+
+// ---------------------------------------------------------------------------
+// Rectangles: left, top, width, height; empty when width or height is 0 or less.
+
+template <class T>
+struct ZTRectT {
+    T left;
+    T top;
+    T width;
+    T height;
+};
+
+// ---------------------------------------------------------------------------
+// Opaque handles standing for the platform's instance, window and object handles.
+
+typedef struct ZTInstanceRec *ZTInstance;
+typedef struct ZTNativeWindowRec *ZTNativeWindow;
+typedef void *ZTHandle;
+
+// Records defined by later subsystems, named here so headers can refer to them.
+struct ZTEnvironment;
+struct ZTEvent;
+struct ZTKeySection;
+struct ZTStyle;
+
+// Four-character codes: the first character is the most significant byte.
+constexpr uint32_t ZTFourCC(const char (&s)[5]) {
+    return (uint32_t(uint8_t(s[0])) << 24) | (uint32_t(uint8_t(s[1])) << 16) |
+           (uint32_t(uint8_t(s[2])) << 8) | uint32_t(uint8_t(s[3]));
+}
+
+#endif
