@@ -1,0 +1,9 @@
+// What the library needs of the operating system. Each service has its own
+// contract header in this folder (window system, drawing surface, fonts,
+// audio output, shared memory, movie files, code modules, ...); the SDL,
+// FreeType, FFmpeg and POSIX code lives behind them in files named after what
+// they provide. Library code above platform/ includes only these contracts.
+#ifndef ZT_PLATFORM_PLATFORM_H
+#define ZT_PLATFORM_PLATFORM_H
+
+#endif
