@@ -41,7 +41,8 @@ bool store(ZTItem *item, double value, bool *changed) {
     case ZTGadgetToggle:
     case ZTGadgetCheckBox:
     case ZTGadgetRadio: {
-        int32_t on = n != 0;
+        // Any value other than 0 switches it on (0.5 included).
+        int32_t on = value != 0.0;
         *changed = item->state != on;
         item->state = on;
         return *changed;
