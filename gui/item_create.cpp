@@ -7,6 +7,7 @@
 #include "foundation/tag_args.h"
 #include "gui/gadget_dependencies.h"
 #include "gui/item_internal.h"
+#include "gui/layout.h"
 #include "gui/placement.h"
 
 namespace zt::gui {
@@ -31,6 +32,7 @@ ZTItem *allocItem(uint32_t kind) {
     item->maximum = INT32_MAX;
     item->realMinimum = -2147483648.0;
     item->realMaximum = 2147483647.0;
+    item->gap = -1;
     return item;
 }
 
@@ -73,6 +75,7 @@ void appendItem(ZTGroup *group, ZTItem *item, uint16_t placement, short relative
         item->relativeId = uint16_t(relativeTo);
     }
     item->group = group;
+    readItemSpacing(item);
     AddTail(&group->items, &item->node);
 }
 

@@ -19,6 +19,9 @@ struct ItemGap {
     bool spread;  // one of the spread tags
 };
 ItemGap itemGap(const ZTItem *item, int32_t sw, int32_t sh);
+// Reads an item's spacing and stretch tags into its record (once, when added).
+void readItemSpacing(ZTItem *item);
+enum : uint32_t { ItemSpread = 0x1 };
 
 // Natural size of a group's block of items (unchanged when placement fails).
 void measureGroup(ZTGroup *group);

@@ -11,16 +11,15 @@
 
 namespace zt::gui {
 
-ItemGap itemGap(const ZTItem *item, int32_t sw, int32_t sh) {
-    int32_t gap = styleMetric(ZTSM_StdGap);
-    int32_t percent = 0;
+void readItemSpacing(ZTItem *item) {
+    int32_t gap = -1, percent = 0;
     bool spread = false;
     TagItem *state = item->tags;
     while (TagItem *tag = NextTagItem(&state)) {
         switch (tag->tag) {
         case ZTLA_GapStd:
         case ZTLA_SpreadStd:
-            gap = styleMetric(ZTSM_StdGap);
+            gap = -1;
             break;
         case ZTLA_GapWide:
         case ZTLA_SpreadWide:
@@ -40,26 +39,36 @@ ItemGap itemGap(const ZTItem *item, int32_t sw, int32_t sh) {
         case ZTLA_GapPercent:
             percent = int32_t(tag->data);
             break;
+        case ZTGA_StretchWidth:
+            item->stretchPercent[0] = int32_t(tag->data);
+            continue;
+        case ZTGA_StretchHeight:
+            item->stretchPercent[1] = int32_t(tag->data);
+            continue;
         default:
             continue;
         }
         if (tag->tag >= ZTLA_SpreadStd && tag->tag <= ZTLA_Spread && (tag->tag & 1)) spread = true;
     }
-    return {gap + sw * percent / 100, gap + sh * percent / 100, spread};
+    item->gap = gap;
+    item->gapPercent = percent;
+    item->spacing = spread ? uint32_t(ItemSpread) : 0u;
+}
+
+ItemGap itemGap(const ZTItem *item, int32_t sw, int32_t sh) {
+    int32_t gap = item->gap < 0 ? styleMetric(ZTSM_StdGap) : item->gap;
+    return {gap + sw * item->gapPercent / 100, gap + sh * item->gapPercent / 100, (item->spacing & ItemSpread) != 0};
 }
 
 namespace {
 
-// First item of the group with each id, for references by id.
+// First item of the group with each id, for references by id; built when
+// the first reference by id is looked up.
 class IdIndex {
 public:
-    explicit IdIndex(ZTGroup *group) {
-        entries_.clear();
-        for (ZTItem *i = first<ZTItem>(group->items); i; i = next(i)) entries_.push_back({itemId(i), i});
-        std::stable_sort(entries_.begin(), entries_.end(),
-                         [](const Entry &a, const Entry &b) { return a.id < b.id; });
-    }
+    explicit IdIndex(ZTGroup *group) : group_(group) {}
     ZTItem *find(uint16_t id) const {
+        if (!built_) build();
         auto it = std::lower_bound(entries_.begin(), entries_.end(), id,
                                    [](const Entry &e, uint16_t v) { return e.id < v; });
         return it != entries_.end() && it->id == id ? it->item : nullptr;
@@ -70,6 +79,15 @@ private:
         uint16_t id;
         ZTItem *item;
     };
+    void build() const {
+        entries_.clear();
+        for (ZTItem *i = first<ZTItem>(group_->items); i; i = next(i)) entries_.push_back({itemId(i), i});
+        std::stable_sort(entries_.begin(), entries_.end(),
+                         [](const Entry &a, const Entry &b) { return a.id < b.id; });
+        built_ = true;
+    }
+    ZTGroup *group_;
+    mutable bool built_ = false;
     static inline std::vector<Entry> entries_;  // reused: layout runs on the GUI thread only
 };
 
@@ -227,10 +245,6 @@ void placeInContainer(ZTGroup *group, int32_t w, int32_t h) {
     }
 }
 
-int32_t percentTag(const ZTItem *item, unsigned long tag) {
-    return int32_t(GetTagDataZT(tag, 0, item->tags));
-}
-
 // Stretched sizes: natural + extra + a percentage of the spare space, kept
 // above the minimum; what a minimum takes is withdrawn from the items after it.
 void stretchItems(ZTGroup *group, int32_t sw, int32_t sh) {
@@ -238,7 +252,7 @@ void stretchItems(ZTGroup *group, int32_t sw, int32_t sh) {
         i->width = i->naturalWidth;
         i->height = i->naturalHeight;
         if (i->flags & ZTIF_StretchWidth) {
-            int32_t p = percentTag(i, ZTGA_StretchWidth);
+            int32_t p = i->stretchPercent[0];
             int32_t w = i->naturalWidth + i->extraWidth + sw * p / 100;
             if (w < i->minWidth) {
                 if (p) sw -= (i->minWidth - w) * 100 / p;
@@ -247,7 +261,7 @@ void stretchItems(ZTGroup *group, int32_t sw, int32_t sh) {
             i->width = w;
         }
         if (i->flags & ZTIF_StretchHeight) {
-            int32_t p = percentTag(i, ZTGA_StretchHeight);
+            int32_t p = i->stretchPercent[1];
             int32_t h = i->naturalHeight + i->extraHeight + sh * p / 100;
             if (h < i->minHeight) {
                 if (p) sh -= (i->minHeight - h) * 100 / p;
@@ -301,6 +315,7 @@ void alignAndSpread(ZTGroup *group, int32_t bw, int32_t bh) {
 class SavedGeometry {
 public:
     explicit SavedGeometry(ZTGroup *group) : group_(group) {
+        rects_.clear();
         for (ZTItem *i = first<ZTItem>(group->items); i; i = next(i))
             rects_.push_back({i->x, i->y, i->width, i->height});
     }
@@ -316,7 +331,7 @@ public:
 
 private:
     ZTGroup *group_;
-    std::vector<ZTRectT<int32_t>> rects_;
+    static inline std::vector<ZTRectT<int32_t>> rects_;  // reused, as the id index
 };
 
 }  // namespace

@@ -2,6 +2,7 @@
 // normalisation and the palette's size.
 #include <algorithm>
 #include <climits>
+#include <vector>
 
 #include "gui/layout.h"
 #include "gui/palette_internal.h"
@@ -217,28 +218,34 @@ bool stretchable(const ZTGroup *g, bool width) {
 
 // Extra width (height) of stretchable groups, from the natural pass.
 void stretchStep(ZTPalette *p, const Box &natural, const FinalFrame &ff) {
+    struct Entry {
+        ZTGroup *group;
+        bool stretches[2];
+    };
+    std::vector<Entry> entries;
     for (ZTGroup *g = first<ZTGroup>(p->groups); g; g = next(g)) {
         g->stretchCount = 0;
         g->stretchWidth = g->stretchHeight = 0;
+        if (laidOut(g) && !collapsed(g)) entries.push_back({g, {stretchable(g, true), stretchable(g, false)}});
     }
-    for (ZTGroup *g = first<ZTGroup>(p->groups); g; g = next(g)) {
-        if (!laidOut(g)) continue;
+    for (const Entry &e : entries) {
+        ZTGroup *g = e.group;
         for (int axis = 0; axis < 2; ++axis) {
-            if (!stretchable(g, axis == 0)) continue;
+            if (!e.stretches[axis]) continue;
             // The row (axis 0) or column (axis 1): groups whose extent across
             // the stretch direction holds g's leading or trailing edge.
             long a0 = axis ? g->rect.left : g->rect.top;
             long a1 = a0 + (axis ? g->rect.width : g->rect.height) - 1;
             int n = 0;
             long far = LONG_MIN;
-            for (ZTGroup *o = first<ZTGroup>(p->groups); o; o = next(o)) {
-                if (!laidOut(o) || collapsed(o)) continue;
-                long o0 = axis ? o->rect.left : o->rect.top;
-                long o1 = o0 + (axis ? o->rect.width : o->rect.height) - 1;
-                bool inRow = (a0 >= o0 && a0 <= o1) || (a1 >= o0 && a1 <= o1);
-                if (!inRow && o != g) continue;
-                if (stretchable(o, axis == 0)) ++n;
-                far = std::max(far, long(axis ? o->rect.top + o->rect.height : o->rect.left + o->rect.width));
+            for (const Entry &o : entries) {
+                const ZTRectT<int32_t> &r = o.group->rect;
+                long o0 = axis ? r.left : r.top;
+                long o1 = o0 + (axis ? r.width : r.height) - 1;
+                bool inRow = (a0 >= o0 && a0 <= o1) || (a1 >= o0 && a1 <= o1) || o.group == g;
+                if (!inRow) continue;
+                if (o.stretches[axis]) ++n;
+                far = std::max(far, long(axis ? r.top + r.height : r.left + r.width));
             }
             if (n < 1) n = 1;
             long start = axis ? natural.top() : natural.left();

@@ -451,6 +451,10 @@ struct ZTItem {
     void *data822;
     int32_t maxChars;
     uint16_t iconIds[2];
+    int32_t gap;               // spacing read from the tags: gap, -1 for the standard gap
+    int32_t gapPercent;
+    int32_t stretchPercent[2]; // width, height
+    uint32_t spacing;          // internal spacing bits
 };
 
 // ---------------------------------------------------------------------------

@@ -338,6 +338,8 @@ struct GridRow {
     int32_t sixth, quarter, third, half, twoThirds, fiveSixths, height;
 };
 
+void PrintTo(const GridRow &g, std::ostream *os) { *os << "monitor " << g.monitor; }
+
 class GridRowsTest : public GuiTest, public ::testing::WithParamInterface<GridRow> {
 protected:
     void SetUp() override { start(GetParam().monitor); }
@@ -389,4 +391,7 @@ INSTANTIATE_TEST_SUITE_P(MonitorWidths, GridRowsTest,
                                            GridRow{1024, 34, 52, 70, 106, 142, 178, 20},
                                            GridRow{1280, 42, 64, 86, 130, 174, 218, 27},
                                            GridRow{1600, 54, 82, 110, 166, 222, 278, 30},
-                                           GridRow{2560, 54, 82, 110, 166, 222, 278, 30}));
+                                           GridRow{2560, 54, 82, 110, 166, 222, 278, 30}),
+                         [](const ::testing::TestParamInfo<GridRow> &info) {
+                             return "Monitor" + std::to_string(info.param.monitor);
+                         });
