@@ -1,6 +1,9 @@
 // The library's own string file, loaded at start-up: from the program's home
-// folder when it has one there, otherwise from the installed data folder.
+// folder when it has one there, otherwise from the installed data folder (found
+// beside the installed library first, then where it was configured to go).
 #include <string>
+
+#include "platform/platform.h"
 
 #include "foundation/string_table_store.h"
 #include "foundation/string_tables.h"
@@ -18,6 +21,11 @@ constexpr const char *InstalledDataFolder = ZT_DATA_INSTALL_DIR;
 #else
 constexpr const char *InstalledDataFolder = "";
 #endif
+#ifdef ZT_DATA_FROM_LIBDIR
+constexpr const char *DataFromLibraryFolder = ZT_DATA_FROM_LIBDIR;
+#else
+constexpr const char *DataFromLibraryFolder = "";
+#endif
 
 bool holdsStringFile(const std::string &folder) {
     std::string path = folder + LibraryStringFile;
@@ -29,10 +37,14 @@ bool holdsStringFile(const std::string &folder) {
 void loadLibraryStrings() {
     if (!ZTEnv) return;
     std::string home = ZTEnv->homeFolder ? ZTEnv->homeFolder : "";
-    if (holdsStringFile(home))
-        zt::strings::appendStringFile(home, LibraryStringFile);
-    else if (*InstalledDataFolder && holdsStringFile(InstalledDataFolder))
-        zt::strings::appendStringFile(InstalledDataFolder, LibraryStringFile);
+    std::string library = zt::platform::libraryFolder();
+    std::string beside = library.empty() || !*DataFromLibraryFolder ? std::string() : library + DataFromLibraryFolder;
+    for (const std::string &folder : {home, beside, std::string(InstalledDataFolder)}) {
+        if (!folder.empty() && holdsStringFile(folder)) {
+            zt::strings::appendStringFile(folder, LibraryStringFile);
+            return;
+        }
+    }
 }
 
 void freeStringTable() { zt::strings::freeTable(); }

@@ -7,5 +7,6 @@
 #define ZT_PLATFORM_PLATFORM_H
 
 #include "platform/file_system.h"
+#include "platform/library_location.h"
 
 #endif
