@@ -257,11 +257,13 @@ void resetPools() { freeIndex.clear(); }
 
 void *firstFitByWalk(unsigned long size, unsigned long flags) {
     uint64_t n = roundUp(size) + ((flags & ZTMEM_Guard) ? 2 * GuardBytes : 0);
-    for (auto *p = reinterpret_cast<PoolHeader *>(ZTEnv->memoryPoolList.head); p->link.succ;
-         p = reinterpret_cast<PoolHeader *>(p->link.succ)) {
-        for (auto *b = reinterpret_cast<BlockHeader *>(p->free.head); b->link.succ;
-             b = reinterpret_cast<BlockHeader *>(b->link.succ))
+    // Walk by links: the sentinels are not whole records.
+    for (auto *pn = reinterpret_cast<MinNode *>(ZTEnv->memoryPoolList.head); pn->succ; pn = pn->succ) {
+        auto *pool = reinterpret_cast<PoolHeader *>(pn);
+        for (auto *bn = reinterpret_cast<MinNode *>(pool->free.head); bn->succ; bn = bn->succ) {
+            auto *b = reinterpret_cast<BlockHeader *>(bn);
             if (b->size >= n) return b->data + ((flags & ZTMEM_Guard) ? GuardBytes : 0);
+        }
     }
     return nullptr;
 }
