@@ -215,6 +215,9 @@ void release(void *memory, const char *file, short line) {
         report("Free Twice!\nAllocated at %s Line %d\nHit cancel to debug", "", 0);
         return;
     }
+    // Both neighbours' headers are needed below; start fetching them now.
+    __builtin_prefetch(block->link.pred);
+    __builtin_prefetch(block->data + block->size);
     bool guarded = block->flags & ZTMEM_Guard;
     if (guarded) checkGuards(block);
 
