@@ -7,7 +7,6 @@
 //
 // The pairs up to the first tag 0 are copied into an array (AllocMemoryZT, not
 // zeroed) with a terminator, the array form is called, and the array is freed.
-// Before InitZT has made the environment the copy comes from the system heap.
 #ifndef ZT_FOUNDATION_TAG_ARGS_H
 #define ZT_FOUNDATION_TAG_ARGS_H
 
@@ -25,7 +24,7 @@ public:
 
 private:
     TagItem *items_ = nullptr;
-    bool systemMemory_ = false;  // copied before the memory manager runs (InitZT's own tags)
+    bool fromSystem_ = false;  // made before the environment existed (InitZT's own tags)
 };
 
 }  // namespace zt

@@ -83,9 +83,9 @@ TagArgs::TagArgs(unsigned long firstTag, va_list args) {
     }
     va_end(counting);
 
-    systemMemory_ = ZTEnv == nullptr;
     size_t bytes = (pairs + 1) * sizeof(TagItem);
-    items_ = static_cast<TagItem *>(systemMemory_ ? std::malloc(bytes) : AllocMemoryZT(bytes, 0));
+    fromSystem_ = ZTEnv == nullptr;
+    items_ = static_cast<TagItem *>(fromSystem_ ? std::malloc(bytes) : AllocMemoryZT(bytes, 0));
     if (!items_) return;  // the array form then sees no options
     unsigned long tag = firstTag;
     for (size_t i = 0; i < pairs; ++i) {
@@ -97,7 +97,7 @@ TagArgs::TagArgs(unsigned long firstTag, va_list args) {
 }
 
 TagArgs::~TagArgs() {
-    if (systemMemory_)
+    if (fromSystem_)
         std::free(items_);
     else
         FreeMemoryZT(items_);
