@@ -3,7 +3,9 @@
 // Each call computes the source column of every destination column once; each
 // destination row then gathers through that table, and a row that samples the
 // same source row as the one above it is copied from the row above. Both give
-// exactly the pixels of stepping sx and sy column by column.
+// exactly the pixels of stepping sx and sy column by column. Outputs too large
+// to stay in the caches are gathered into a row buffer and streamed past the
+// caches, which spares the memory traffic of reading destination lines first.
 #include <algorithm>
 #include <new>
 #include <type_traits>
@@ -44,6 +46,14 @@ ZTRectT<long> rectOr(const ZTRectT<long> *r, const Plane &p) {
 std::vector<int32_t> &columnTable() {
     thread_local std::vector<int32_t> table;
     return table;
+}
+
+// Whole-pixel 32-bit outputs above this many bytes are streamed.
+constexpr size_t StreamThreshold = size_t(16) << 20;
+
+std::vector<uint8_t> &rowBuffer() {
+    thread_local std::vector<uint8_t> buffer;
+    return buffer;
 }
 
 // Fills plan; false when nothing is to be written.
@@ -115,6 +125,35 @@ void scaleRows(const Plane &src, const Plane &dst, const ScalePlan &plan, Gather
     }
 }
 
+// As scaleRows for a 32-bit destination whose pixels the gather writes whole;
+// large outputs go through the row buffer and streaming stores.
+void scaleRows32(const Plane &src, const Plane &dst, const ScalePlan &plan, zt::blit::GatherFn gather) {
+    const size_t n = size_t(plan.width());
+    const size_t bytes = n * 4 * size_t(plan.endRow - plan.firstRow);
+    std::vector<uint8_t> &buffer = rowBuffer();
+    bool stream = bytes > StreamThreshold;
+    if (stream) {
+        try {
+            buffer.resize(n * 4);
+        } catch (const std::bad_alloc &) {
+            stream = false;
+        }
+    }
+    if (!stream)
+        return scaleRows(src, dst, plan, gather, [](const uint8_t *above, uint8_t *d, size_t count) {
+            std::memcpy(d, above, count * 4);
+        });
+    zt::blit::RowFn put = zt::blit::kernels().stream;
+    long previous = -1;
+    for (long y = plan.firstRow; y < plan.endRow; ++y) {
+        long r = plan.sourceRow(y, src.height);
+        if (r < 0) continue;
+        if (r != previous) gather(src.row(r), plan.cols, buffer.data(), n);
+        put(buffer.data(), dst.at(plan.firstCol, y), n);
+        previous = r;
+    }
+}
+
 template <class S, class D>
 void gatherConvert(const uint8_t *row, const int32_t *cols, uint8_t *d, size_t n) {
     for (size_t i = 0; i < n; ++i, d += D::bytes) D::store(d, S::load(row + ptrdiff_t(cols[i]) * S::bytes));
@@ -159,7 +198,7 @@ void ScaleBitmapZT(const ZTBitmap *source, ZTBitmap *destination, const ZTRectT<
     ScalePlan plan;
     if (!prepare(source, destination, sourceRect, destRect, src, dst, plan)) return;
     if (src.depth == 32)
-        scaleRows(src, dst, plan, zt::blit::kernels().gather, repeatWhole<4>);
+        scaleRows32(src, dst, plan, zt::blit::kernels().gather);
     else
         scaleRows(src, dst, plan, gatherBytes, repeatWhole<1>);
 }
@@ -199,6 +238,6 @@ void ScaleBitmapZT(const ZTNativeBitmap *source, ZTBitmap *destination, const ZT
     ScalePlan plan;
     if (!prepare(source, destination, sourceRect, destRect, src, dst, plan)) return;
     if (src.depth == 32)
-        return scaleRows(src, dst, plan, zt::blit::kernels().gatherNativeToSoft, repeatWhole<4>);
+        return scaleRows32(src, dst, plan, zt::blit::kernels().gatherNativeToSoft);
     withNativeFormat(src.depth, [&](auto s) { scaleConverting<decltype(s), Soft32>(src, dst, plan); });
 }

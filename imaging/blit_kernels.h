@@ -81,6 +81,7 @@ struct Kernels {
     GatherFn gatherSoftToNative;
     GatherFn gatherNativeToSoft;
     GatherFn gatherKeepFourth;
+    RowFn stream;              // copy with stores that bypass the caches (ends with a store fence)
 };
 
 enum class Level { Scalar, SSE2, AVX2 };

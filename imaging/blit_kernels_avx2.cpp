@@ -1,4 +1,5 @@
-// AVX2 kernels: eight pixels per step, hardware gathers for the scale rows.
+// AVX2 kernels: eight pixels per step. The scale gathers stay with the SSE2
+// level: hardware gathers are slower than four plain loads on many processors.
 // Compiled for AVX2 function by function (the pragma below), and only chosen on
 // processors that report AVX2. Results equal the per-pixel rules of blit_kernels.h.
 #include "imaging/blit_kernels.h"
@@ -94,36 +95,18 @@ void alphaCopyRow(const uint8_t *src, uint8_t *dst, size_t n, uint32_t bgr) {
     for (; i < n; ++i) storePixel(dst + 4 * i, alphaOver(loadPixel(src + 4 * i), bgr, loadPixel(dst + 4 * i)));
 }
 
-inline __m256i gather8(const uint8_t *row, const int32_t *cols) {
-    __m256i idx = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(cols));
-    return _mm256_i32gather_epi32(reinterpret_cast<const int *>(row), idx, 4);
-}
-
-void gatherRow(const uint8_t *row, const int32_t *cols, uint8_t *dst, size_t n) {
+// Non-temporal stores need aligned destinations: plain stores up to the first
+// 32-byte boundary (or all of a row that is not even 4-byte aligned).
+void streamRow(const uint8_t *src, uint8_t *dst, size_t n) {
     size_t i = 0;
-    for (; i + 8 <= n; i += 8) store(dst + 4 * i, gather8(row, cols + i));
-    for (; i < n; ++i) storePixel(dst + 4 * i, loadPixel(row + 4 * ptrdiff_t(cols[i])));
-}
-
-void gatherSoftToNativeRow(const uint8_t *row, const int32_t *cols, uint8_t *dst, size_t n) {
-    size_t i = 0;
-    for (; i + 8 <= n; i += 8) store(dst + 4 * i, withFourthOf(bswap32(gather8(row, cols + i)), load(dst + 4 * i)));
-    for (; i < n; ++i)
-        storePixel(dst + 4 * i, softToNative(loadPixel(row + 4 * ptrdiff_t(cols[i])), loadPixel(dst + 4 * i)));
-}
-
-void gatherNativeToSoftRow(const uint8_t *row, const int32_t *cols, uint8_t *dst, size_t n) {
-    size_t i = 0;
-    const __m256i opaque = _mm256_set1_epi32(0xFF);
-    for (; i + 8 <= n; i += 8) store(dst + 4 * i, _mm256_or_si256(bswap32(gather8(row, cols + i)), opaque));
-    for (; i < n; ++i) storePixel(dst + 4 * i, nativeToSoft(loadPixel(row + 4 * ptrdiff_t(cols[i]))));
-}
-
-void gatherKeepFourthRow(const uint8_t *row, const int32_t *cols, uint8_t *dst, size_t n) {
-    size_t i = 0;
-    for (; i + 8 <= n; i += 8) store(dst + 4 * i, withFourthOf(gather8(row, cols + i), load(dst + 4 * i)));
-    for (; i < n; ++i)
-        storePixel(dst + 4 * i, keepFourth(loadPixel(row + 4 * ptrdiff_t(cols[i])), loadPixel(dst + 4 * i)));
+    if (reinterpret_cast<uintptr_t>(dst) % 4) return void(std::memcpy(dst, src, 4 * n));
+    while (i < n && reinterpret_cast<uintptr_t>(dst + 4 * i) % 32) {
+        storePixel(dst + 4 * i, loadPixel(src + 4 * i));
+        ++i;
+    }
+    for (; i + 8 <= n; i += 8) _mm256_stream_si256(reinterpret_cast<__m256i *>(dst + 4 * i), load(src + 4 * i));
+    for (; i < n; ++i) storePixel(dst + 4 * i, loadPixel(src + 4 * i));
+    _mm_sfence();
 }
 
 }  // namespace
@@ -135,8 +118,8 @@ namespace zt::blit {
 
 const Kernels *avx2Kernels() {
     static const Kernels k{"avx2",   softToNativeRow, nativeToSoftRow, keepFourthRow,
-                           blendRow, alphaCopyRow,    gatherRow,       gatherSoftToNativeRow,
-                           gatherNativeToSoftRow, gatherKeepFourthRow};
+                           blendRow, alphaCopyRow,    nullptr,         nullptr,
+                           nullptr,  nullptr,         streamRow};
     return &k;
 }
 

@@ -46,12 +46,14 @@ void gatherKeepFourthRow(const uint8_t *srcRow, const int32_t *cols, uint8_t *ds
         storePixel(dst + 4 * i, keepFourth(loadPixel(srcRow + 4 * ptrdiff_t(cols[i])), loadPixel(dst + 4 * i)));
 }
 
+void streamRow(const uint8_t *src, uint8_t *dst, size_t n) { std::memcpy(dst, src, 4 * n); }
+
 }  // namespace
 
 const Kernels &scalarKernels() {
     static const Kernels k{"scalar",       softToNativeRow, nativeToSoftRow,       keepFourthRow,
                            blendRow,       alphaCopyRow,    gatherRow,             gatherSoftToNativeRow,
-                           gatherNativeToSoftRow, gatherKeepFourthRow};
+                           gatherNativeToSoftRow, gatherKeepFourthRow,   streamRow};
     return k;
 }
 
@@ -65,6 +67,7 @@ void inheritKernels(Kernels &k, const Kernels &below) {
     if (!k.gatherSoftToNative) k.gatherSoftToNative = below.gatherSoftToNative;
     if (!k.gatherNativeToSoft) k.gatherNativeToSoft = below.gatherNativeToSoft;
     if (!k.gatherKeepFourth) k.gatherKeepFourth = below.gatherKeepFourth;
+    if (!k.stream) k.stream = below.stream;
 }
 
 }  // namespace zt::blit

@@ -98,6 +98,12 @@ inline __m128i gather4(const uint8_t *row, const int32_t *cols) {
                          int(loadPixel(row + 4 * ptrdiff_t(cols[1]))), int(loadPixel(row + 4 * ptrdiff_t(cols[0]))));
 }
 
+void gatherRow(const uint8_t *row, const int32_t *cols, uint8_t *dst, size_t n) {
+    size_t i = 0;
+    for (; i + 4 <= n; i += 4) store(dst + 4 * i, gather4(row, cols + i));
+    for (; i < n; ++i) storePixel(dst + 4 * i, loadPixel(row + 4 * ptrdiff_t(cols[i])));
+}
+
 void gatherSoftToNativeRow(const uint8_t *row, const int32_t *cols, uint8_t *dst, size_t n) {
     size_t i = 0;
     for (; i + 4 <= n; i += 4) store(dst + 4 * i, withFourthOf(bswap32(gather4(row, cols + i)), load(dst + 4 * i)));
@@ -119,13 +125,26 @@ void gatherKeepFourthRow(const uint8_t *row, const int32_t *cols, uint8_t *dst, 
         storePixel(dst + 4 * i, keepFourth(loadPixel(row + 4 * ptrdiff_t(cols[i])), loadPixel(dst + 4 * i)));
 }
 
+// Non-temporal stores need aligned destinations: plain stores up to the first
+// 16-byte boundary (or all of a row that is not even 4-byte aligned).
+void streamRow(const uint8_t *src, uint8_t *dst, size_t n) {
+    size_t i = 0;
+    if (reinterpret_cast<uintptr_t>(dst) % 4) return void(std::memcpy(dst, src, 4 * n));
+    while (i < n && reinterpret_cast<uintptr_t>(dst + 4 * i) % 16) {
+        storePixel(dst + 4 * i, loadPixel(src + 4 * i));
+        ++i;
+    }
+    for (; i + 4 <= n; i += 4) _mm_stream_si128(reinterpret_cast<__m128i *>(dst + 4 * i), load(src + 4 * i));
+    for (; i < n; ++i) storePixel(dst + 4 * i, loadPixel(src + 4 * i));
+    _mm_sfence();
+}
+
 }  // namespace
 
 const Kernels *sse2Kernels() {
-    // The plain gather has nothing to gain from SSE2 and stays scalar.
     static const Kernels k{"sse2",   softToNativeRow, nativeToSoftRow,       keepFourthRow,
-                           blendRow, alphaCopyRow,    nullptr,               gatherSoftToNativeRow,
-                           gatherNativeToSoftRow, gatherKeepFourthRow};
+                           blendRow, alphaCopyRow,    gatherRow,             gatherSoftToNativeRow,
+                           gatherNativeToSoftRow, gatherKeepFourthRow, streamRow};
     return &k;
 }
 

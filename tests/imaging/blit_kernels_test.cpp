@@ -54,7 +54,7 @@ TEST(BlitKernels, LevelsAreComplete) {
         for (const void *fn : {(const void *)k->softToNative, (const void *)k->nativeToSoft, (const void *)k->keepFourth,
                                (const void *)k->blend, (const void *)k->alphaCopy, (const void *)k->gather,
                                (const void *)k->gatherSoftToNative, (const void *)k->gatherNativeToSoft,
-                               (const void *)k->gatherKeepFourth})
+                               (const void *)k->gatherKeepFourth, (const void *)k->stream})
             EXPECT_NE(fn, nullptr) << k->name;
     }
     EXPECT_NE(kernels().name, nullptr);
@@ -65,7 +65,8 @@ TEST(BlitKernels, RowKernelsEqualTheScalarRules) {
     for (auto [name, member] : {std::pair<const char *, Row>{"softToNative", &Kernels::softToNative},
                                 {"nativeToSoft", &Kernels::nativeToSoft},
                                 {"keepFourth", &Kernels::keepFourth},
-                                {"blend", &Kernels::blend}}) {
+                                {"blend", &Kernels::blend},
+                                {"stream", &Kernels::stream}}) {
         compareRows(name, [member](const Kernels &k, const uint8_t *s, const int32_t *, uint8_t *d, size_t n) {
             (k.*member)(s, d, n);
         });

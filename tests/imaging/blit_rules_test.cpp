@@ -133,6 +133,25 @@ TEST_F(BlitRules, ScalesMatchTheModelForEveryDepthPair) {
         for (Kind d : {N16, N24, N32}) compareWithModel(s, d, scaleOp(false));
 }
 
+TEST_F(BlitRules, LargeOutputsThatAreStreamedMatchTheModel) {
+    // Past the size where rows are gathered into a buffer and streamed.
+    std::mt19937 rng(11);
+    for (Kind s : {Soft32, N32}) {
+        Bitmap src(s, 37, 23);
+        Bitmap dst(Soft32, 2100, 2100), expected(Soft32, 2100, 2100);
+        fillRandom(src.pixels(), src.size(), rng);
+        fillRandom(dst.pixels(), dst.size(), rng);
+        expected.copyFrom(dst);
+        ZTRectT<long> sr{-2, 3, 40, 30}, dr{-5, 7, 2103, 2080};
+        ref::scale(src.img(), expected.img(), &sr, &dr, !s.native);
+        if (src.soft)
+            ScaleBitmapZT(src.soft, dst.soft, &sr, &dr);
+        else
+            ScaleBitmapZT(src.native, dst.soft, &sr, &dr);
+        ASSERT_TRUE(dst.bytes() == expected.bytes());
+    }
+}
+
 TEST_F(BlitRules, BlendsAndAlphaCopiesMatchTheModel) {
     for (Kind d : {N16, N24, N32}) {
         compareWithModel(Soft32, d, [](const Bitmap &src, Bitmap &dst, Bitmap &expected, std::mt19937 &rng) {
