@@ -44,6 +44,7 @@ void FillAlphaRectZT(ZTBitmap *bitmap, unsigned long alpha, ZTRectT<long> *rect)
     long top = std::max(rect->top, 0L);
     long right = std::min(spanEnd(rect->left, rect->width), long(p.width));
     long bottom = std::min(spanEnd(rect->top, rect->height), long(p.height));
+    if (left >= right || top >= bottom) return;
     for (long y = top; y < bottom; ++y) {
         uint8_t *q = p.at(left, y);
         for (long x = left; x < right; ++x, q += p.bpp) q[0] = uint8_t(alpha);

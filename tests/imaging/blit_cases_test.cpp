@@ -1,4 +1,7 @@
 // The described cases of copies, scales, blends and the disabled look.
+#include <climits>
+#include <iterator>
+
 #include "imaging_fixture.h"
 
 using BlitCases = ImagingTest;
@@ -190,4 +193,44 @@ TEST_F(BlitCases, DisabledLookOnEveryKind) {
     FreeBitmapZT(n16);
     FreeBitmapZT(n32);
     FreeBitmapZT(s);
+}
+
+TEST_F(BlitCases, HostileArgumentsStayInsideBothBitmaps) {
+    // Under the sanitizers any read or write outside the blocks fails the test.
+    ZTBitmap *s = AllocBitmapZT(5, 4, 32);
+    ZTBitmap *s8 = AllocBitmapZT(5, 4, 8);
+    ZTNativeBitmap *n = AllocNativeBitmapZT(6, 3, 24);
+    ZTNativeBitmap *n32 = AllocNativeBitmapZT(6, 3, 32);
+    ASSERT_TRUE(s && s8 && n && n32);
+    std::mt19937 rng(8);
+    fillRandom(s, rng);
+    const long values[] = {LONG_MIN, LONG_MIN / 2, -(1L << 40) - 1, -70000, -1, 0, 1, 3, 70000, 1L << 40, LONG_MAX};
+    std::uniform_int_distribution<size_t> any(0, std::size(values) - 1);
+    auto v = [&] { return values[any(rng)]; };
+    for (int round = 0; round < 3000; ++round) {
+        long a = v(), b = v(), c = v(), d = v(), e = v(), f = v();
+        CopyBitmapZT(s, s, a, b, c, d, e, f);
+        CopyBitmapZT(s8, s8, a, b, c, d, e, f);
+        CopyBitmapZT(s, n, a, b, c, d, e, f);
+        CopyBitmapZT(n, s, a, b, c, d, e, f);
+        CopyBitmapZT(n, n32, a, b, c, d, e, f);
+        ZTRectT<long> r1{v(), v(), v(), v()}, r2{v(), v(), v(), v()};
+        CopyBitmapZT(n32, n, &r1, a, b, c, d, e, f);
+        ScaleBitmapZT(s, s, &r1, &r2);
+        ScaleBitmapZT(s8, s8, &r1, &r2);
+        ScaleBitmapZT(s, n, &r1, &r2);
+        ScaleBitmapZT(n, s, &r1, &r2);
+        ScaleBitmapZT(n, n32, &r1, &r2);
+        AlphaBlendBitmapZT(s, n, a, b, c, d, e, f, &r1);
+        AlphaBlendBitmapZT(s, n32, a, b, c, d, e, f, nullptr);
+        AlphaCopyBitmapZT(s, n32, 0x123456, a, b, c, d, e, f);
+        DisableBitmapZT(n, &r1);
+        DisableBitmapZT(s, &r2);
+        FillAlphaRectZT(s, 0x80, &r1);
+        ZTRGB px{};
+        ReadPixelZT(n, a, b, &px);
+        WritePixelZT(s, c, d, &px);
+    }
+    for (ZTBitmap *b : {s, s8}) FreeBitmapZT(b);
+    for (ZTNativeBitmap *b : {n, n32}) FreeBitmapZT(b);
 }
