@@ -13,6 +13,9 @@
 namespace zt::blit {
 namespace {
 
+// Bytes ahead of the current pixels that the blend asks the caches for.
+constexpr size_t PrefetchAhead = 512;
+
 inline __m256i load(const uint8_t *p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p)); }
 inline void store(uint8_t *p, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i *>(p), v); }
 
@@ -72,6 +75,8 @@ void blendRow(const uint8_t *src, uint8_t *dst, size_t n) {
     size_t i = 0;
     const __m256i alphaByte = _mm256_set1_epi32(0xFF);
     for (; i + 8 <= n; i += 8) {
+        _mm_prefetch(reinterpret_cast<const char *>(src + 4 * i + PrefetchAhead), _MM_HINT_T0);
+        _mm_prefetch(reinterpret_cast<const char *>(dst + 4 * i + PrefetchAhead), _MM_HINT_T0);
         __m256i s = load(src + 4 * i);
         __m256i transparent = _mm256_cmpeq_epi32(_mm256_and_si256(s, alphaByte), _mm256_setzero_si256());
         unsigned mask = unsigned(_mm256_movemask_epi8(transparent));
