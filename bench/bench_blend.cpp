@@ -5,12 +5,15 @@
 //   ScaleBitmapZT to 1280 x 720 and 3840 x 2160 vs a plain 16.16 loop and libswscale SWS_POINT
 // Source alpha is uniform random, so neither side lives on its transparent or
 // opaque shortcuts. ZT_BLIT_LEVEL=scalar or sse2 caps the library's kernels.
+// On a busy machine run with --benchmark_repetitions=6
+// --benchmark_enable_random_interleaving=true: the ratios then use medians.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <random>
+#include <set>
 #include <string>
 
 #include "imaging/blit_kernels.h"
@@ -225,10 +228,17 @@ BENCHMARK(BM_Scale_SwsPoint)->Args({1280, 720})->Args({3840, 2160})->Unit(benchm
 // Keeps each run's time per iteration for the ratios printed at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
-    std::map<std::string, double> times;
+    std::map<std::string, double> times;  // per benchmark: the median when repeated
+    std::set<std::string> medians;
     void ReportRuns(const std::vector<Run> &runs) override {
-        for (const Run &r : runs)
-            if (r.run_type == Run::RT_Iteration) times[r.benchmark_name()] = r.GetAdjustedRealTime();
+        for (const Run &r : runs) {
+            if (r.run_type == Run::RT_Iteration && !medians.count(r.run_name.str()))
+                times[r.run_name.str()] = r.GetAdjustedRealTime();
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") {
+                times[r.run_name.str()] = r.GetAdjustedRealTime();
+                medians.insert(r.run_name.str());
+            }
+        }
         ConsoleReporter::ReportRuns(runs);
     }
     // How many times faster `ours` is than `theirs` (above 1: faster).
