@@ -1,6 +1,8 @@
 // The colour image of layer extraction: per pixel, the selected samples are
 // composited front to back in premultiplied form for red, green and blue
 // separately, from coverage, transparency and colour.
+#include <cstring>
+
 #include "gbuffer/layer_extract.h"
 
 namespace zt::gbuf {
@@ -68,8 +70,14 @@ void compositeSelected(const ZTBitmap &source, ZTBitmap &destination, const Extr
 
         for (int32_t x = left; x < right; ++x) {
             const uint8_t *sourcePixel = sourceRow + size_t(x) * 4;
+            uint8_t *out = targetRow + size_t(x) * 4;
+            const bool frontSelected = select(ids.atFront(x));
+            if (!frontSelected && (!index || index[x] == index[x + 1])) {
+                std::memset(out, 0, 4);  // nothing selected: what the compositing below gives
+                continue;
+            }
             double C[3], A[3], alpha[3], colour[3];
-            if (select(ids.atFront(x))) {
+            if (frontSelected) {
                 evaluate({coverage.atFront(x), transparency.atFront(x), color.atFront(x), hdr.atFront(x)},
                          sourcePixel, alpha, colour);
                 for (int c = 0; c < 3; ++c) {
@@ -97,7 +105,6 @@ void compositeSelected(const ZTBitmap &source, ZTBitmap &destination, const Extr
                 }
             }
 
-            uint8_t *out = targetRow + size_t(x) * 4;
             out[0] = toByte((A[0] + A[1] + A[2]) * 85.0 + 0.5);  // mean opacity; 85 = 255 / 3
             for (int c = 0; c < 3; ++c) out[1 + c] = A[c] == 0.0 ? 0 : toByte(C[c] / A[c] + 0.5);
         }

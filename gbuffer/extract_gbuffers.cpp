@@ -6,15 +6,28 @@
 // source array itself.
 #include <vector>
 
+#include "gbuffer/element_ops.h"
 #include "gbuffer/layer_extract.h"
 
 namespace zt::gbuf {
 namespace {
 
-// What a row's pixels keep: front and per-layer selection, and the rebuilt index.
+// What a row keeps, worked out once for every channel: the selection of each
+// layer, the pixels whose front is replaced by the clear value (as runs) or by
+// a layer, the layer positions appended to the output list in order, and the
+// rebuilt index.
 struct RowSelection {
-    std::vector<uint8_t> front;
+    struct Run {
+        uint32_t x, count;
+    };
+    struct Move {
+        uint32_t x, position;
+    };
     std::vector<uint8_t> layer;
+    std::vector<Run> kept;  // fronts that stay
+    std::vector<Run> cleared;
+    std::vector<Move> moved;
+    std::vector<uint32_t> appended;
     std::vector<uint32_t> index;  // width + 1 entries
 };
 
@@ -27,57 +40,100 @@ void selectRow(const ExtractSources &from, const Selector &select, int32_t y, Ro
     // Without identifiers for its layers a row keeps none of them.
     const uint16_t *entries = from.index && list.count ? indexRow(*from.index, y) : nullptr;
 
-    out.front.resize(size_t(width));
     out.index.resize(size_t(width) + 1);
     out.layer.assign(entries ? entries[width] : 0, 0);
+    out.kept.clear();
+    out.cleared.clear();
+    out.moved.clear();
+    out.appended.clear();
     out.index[0] = 0;
+    auto extend = [](std::vector<RowSelection::Run> &runs, uint32_t x) {
+        if (!runs.empty() && runs.back().x + runs.back().count == x)
+            ++runs.back().count;
+        else
+            runs.push_back({x, 1});
+    };
     for (int32_t x = 0; x < width; ++x) {
-        const bool frontKept = select(front + size_t(x) * size);
-        uint32_t kept = 0;
-        if (entries)
-            for (uint32_t p = entries[x]; p < entries[x + 1]; ++p)
-                if ((out.layer[p] = select(list.elements + size_t(p) * size))) ++kept;
-        out.front[size_t(x)] = frontKept;
-        // A first selected layer that moves to the front leaves the layers.
-        out.index[size_t(x) + 1] = out.index[size_t(x)] + kept - (!frontKept && kept ? 1 : 0);
+        bool frontSet = select(front + size_t(x) * size);
+        if (frontSet) extend(out.kept, uint32_t(x));
+        const size_t before = out.appended.size();
+        if (entries) {
+            for (uint32_t p = entries[x]; p < entries[x + 1]; ++p) {
+                if (!(out.layer[p] = select(list.elements + size_t(p) * size))) continue;
+                if (frontSet) {
+                    out.appended.push_back(p);
+                } else {
+                    out.moved.push_back({uint32_t(x), p});  // the first selected layer moves to the front
+                    frontSet = true;
+                }
+            }
+        }
+        if (!frontSet) extend(out.cleared, uint32_t(x));
+        out.index[size_t(x) + 1] = out.index[size_t(x)] + uint32_t(out.appended.size() - before);
     }
 }
 
-// Channels 0-11: the selected front, or the first selected layer, or the clear value.
-void rebuildChannelRow(const ZTGBuffer &from, ZTGBuffer &to, int channel, const uint16_t *entries,
-                       const RowSelection &kept, int32_t y, std::vector<uint8_t> &front, std::vector<uint8_t> &layers) {
-    const size_t size = size_t(from.elementSize);
+// Channels 0-11 from the row's selection. Size is the element size, fixed for
+// each instance so that elements move as whole values. Replacements come from
+// layer lists and clear values only, never from other fronts, so the plane can
+// be rebuilt where it lies when the output is the source itself.
+template <size_t Size>
+void rebuildChannelRowOf(const ZTGBuffer &from, ZTGBuffer &to, const std::vector<uint8_t> &clearRow,
+                         const RowSelection &kept, int32_t y, std::vector<uint8_t> &staged) {
     const uint8_t *sourceFront = from.data + size_t(y) * from.bytesPerRow;
+    uint8_t *front = to.data + size_t(y) * to.bytesPerRow;
     const ZTGBufferRow &sourceRow = from.layerRows[y];
     // A channel without layers in this row gives none, and its clear value
     // where a layer would move to the front.
     const uint8_t *sourceLayers = sourceRow.count ? sourceRow.elements : nullptr;
-    const uint8_t *clear = clearValue(channel);
+    const uint8_t *clear = clearRow.data();
 
-    front.resize(size_t(from.bytesPerRow));
-    layers.clear();
-    for (int32_t x = 0; x < from.width; ++x) {
-        uint8_t *out = front.data() + size_t(x) * size;
-        bool frontSet = kept.front[size_t(x)];
-        if (frontSet) std::memcpy(out, sourceFront + size_t(x) * size, size);
-        if (entries && !kept.layer.empty()) {
-            for (uint32_t p = entries[x]; p < entries[x + 1]; ++p) {
-                if (!kept.layer[p]) continue;
-                const uint8_t *element = sourceLayers ? sourceLayers + size_t(p) * size : nullptr;
-                if (!frontSet) {
-                    std::memcpy(out, element ? element : clear, size);
-                    frontSet = true;
-                } else if (element) {
-                    layers.insert(layers.end(), element, element + size);
-                }
-            }
-        }
-        if (!frontSet) std::memcpy(out, clear, size);
+    // Whichever of kept fronts and cleared pixels is rarer is copied over the other
+    // (cleared first only when the plane is not also the source).
+    uint32_t keptCount = 0;
+    for (const RowSelection::Run &run : kept.kept) keptCount += run.count;
+    if (front != sourceFront && keptCount < uint32_t(from.width) / 2) {
+        std::memcpy(front, clear, size_t(from.bytesPerRow));
+        for (const RowSelection::Run &run : kept.kept)
+            std::memcpy(front + size_t(run.x) * Size, sourceFront + size_t(run.x) * Size, size_t(run.count) * Size);
+    } else {
+        if (front != sourceFront) std::memcpy(front, sourceFront, size_t(from.bytesPerRow));
+        for (const RowSelection::Run &run : kept.cleared)
+            std::memcpy(front + size_t(run.x) * Size, clear, size_t(run.count) * Size);
     }
-    std::memcpy(to.data + size_t(y) * to.bytesPerRow, front.data(), front.size());
+    for (const RowSelection::Move &move : kept.moved)
+        std::memcpy(front + size_t(move.x) * Size, sourceLayers ? sourceLayers + size_t(move.position) * Size : clear,
+                    Size);
+
+    const size_t count = sourceLayers ? kept.appended.size() : 0;
     ZTGBufferRow &targetRow = to.layerRows[y];
-    resizeRow(targetRow, uint32_t(layers.size() / size), to.elementSize);
-    if (!layers.empty()) std::memcpy(targetRow.elements, layers.data(), layers.size());
+    if (&targetRow == &sourceRow) {
+        // The list is replaced in place: gather before the old block goes.
+        staged.resize(count * Size);
+        for (size_t i = 0; i < count; ++i)
+            std::memcpy(staged.data() + i * Size, sourceLayers + size_t(kept.appended[i]) * Size, Size);
+        resizeRow(targetRow, uint32_t(count), to.elementSize);
+        if (count) std::memcpy(targetRow.elements, staged.data(), staged.size());
+        return;
+    }
+    resizeRow(targetRow, uint32_t(count), to.elementSize);
+    for (size_t i = 0; i < count; ++i)
+        std::memcpy(targetRow.elements + i * Size, sourceLayers + size_t(kept.appended[i]) * Size, Size);
+}
+
+// clearRow: a row of the channel's clear value.
+void rebuildChannelRow(const ZTGBuffer &from, ZTGBuffer &to, const std::vector<uint8_t> &clearRow,
+                       const RowSelection &kept, int32_t y, std::vector<uint8_t> &staged) {
+    switch (from.elementSize) {  // 1 to 8, checked with the header
+    case 1: rebuildChannelRowOf<1>(from, to, clearRow, kept, y, staged); break;
+    case 2: rebuildChannelRowOf<2>(from, to, clearRow, kept, y, staged); break;
+    case 3: rebuildChannelRowOf<3>(from, to, clearRow, kept, y, staged); break;
+    case 4: rebuildChannelRowOf<4>(from, to, clearRow, kept, y, staged); break;
+    case 5: rebuildChannelRowOf<5>(from, to, clearRow, kept, y, staged); break;
+    case 6: rebuildChannelRowOf<6>(from, to, clearRow, kept, y, staged); break;
+    case 7: rebuildChannelRowOf<7>(from, to, clearRow, kept, y, staged); break;
+    default: rebuildChannelRowOf<8>(from, to, clearRow, kept, y, staged); break;
+    }
 }
 
 void rebuildIndexRow(ZTGBuffer &to, const RowSelection &kept, int32_t y) {
@@ -107,6 +163,7 @@ void rebuildWeightRow(ZTGBuffer &weights, const ZTGBuffer *coverage, const ZTGBu
     static constexpr uint8_t opaque[3] = {0, 0, 0};
 
     for (size_t x = 0; x + 1 < kept.index.size(); ++x) {
+        if (kept.index[x] == kept.index[x + 1]) continue;  // no layers to weigh
         const uint8_t c = coverageFront ? coverageFront[x * coverageSize] : 255;
         const uint8_t *t = transparencyFront ? transparencyFront + x * transparencySize : opaque;
         double A[3];
@@ -139,13 +196,19 @@ void extractSelected(const ZTGBufferArray &from, ZTGBufferArray &to, unsigned lo
     const ZTGBuffer *transparency = rebuilt[GBC_Transparency] ? to.channels[GBC_Transparency] : nullptr;
 
     RowSelection kept;
-    std::vector<uint8_t> front, layers;
+    std::vector<uint8_t> staged;
+    std::vector<uint8_t> clearRows[GBC_Weight];
+    for (int c = 0; c < GBC_Weight; ++c) {
+        if (!rebuilt[c]) continue;
+        const ZTGBuffer &channel = *to.channels[c];
+        clearRows[c].resize(size_t(channel.bytesPerRow));
+        fillElements(clearRows[c].data(), clearValue(c), size_t(channel.width), size_t(channel.elementSize));
+    }
     for (int32_t y = top; y < bottom; ++y) {
         selectRow(sources, select, y, kept);
-        const uint16_t *entries = sources.index ? indexRow(*sources.index, y) : nullptr;
         for (int c = 0; c < GBC_Weight; ++c)
-            if (rebuilt[c]) rebuildChannelRow(*from.channels[c], *to.channels[c], c, entries, kept, y, front, layers);
-        // The index after the channels that read it (it may be the source's own).
+            if (rebuilt[c]) rebuildChannelRow(*from.channels[c], *to.channels[c], clearRows[c], kept, y, staged);
+        // The index is written after the channels, as it may be the source's own.
         if (rebuilt[GBC_LayerIndex]) rebuildIndexRow(*to.channels[GBC_LayerIndex], kept, y);
         if (rebuilt[GBC_Weight]) rebuildWeightRow(*to.channels[GBC_Weight], coverage, transparency, kept, y);
     }

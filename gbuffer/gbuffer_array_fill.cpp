@@ -1,7 +1,9 @@
-// Scaling and cropping whole arrays into output slots: the channels first, in
-// channel order, then the layer index, whose source the channels read.
+// Scaling and cropping whole arrays into output slots, all channels and the
+// layer index in one pass over the rows.
 #include "gbuffer/gbuffer_alloc.h"
 #include "gbuffer/gbuffer_resample.h"
+
+#include <vector>
 
 namespace zt::gbuf {
 
@@ -16,30 +18,39 @@ ZTGBuffer *outputSlot(ZTGBuffer *&slot, GBufferFormat format, long width, long h
     return slot;
 }
 
-void scaleArray(const ZTGBufferArray &from, ZTGBufferArray &to, unsigned long mask, long width, long height) {
-    const ZTGBuffer *index = from.channels[GBC_LayerIndex];
+namespace {
+
+// The jobs of the channels 0-12 of mask that from has, each with its output slot
+// (made where empty; channels whose slot holds another size are left out).
+std::vector<ChannelJob> channelJobs(const ZTGBufferArray &from, ZTGBufferArray &to, unsigned long mask, long width,
+                                    long height) {
+    std::vector<ChannelJob> jobs;
     for (int c = 0; c < GBC_LayerIndex; ++c) {
         const ZTGBuffer *source = from.channels[c];
         if (!(mask & (1ul << c)) || !source) continue;
         if (ZTGBuffer *target = outputSlot(to.channels[c], source->format, width, height))
-            scaleChannel(*source, *target, index);
+            jobs.push_back({source, target, clearValue(c)});
     }
-    if (index && (mask & GBM_LayerIndex))
-        if (ZTGBuffer *target = outputSlot(to.channels[GBC_LayerIndex], index->format, width + 1, height))
-            scaleLayerIndex(*index, *target);
+    return jobs;
+}
+
+ZTGBuffer *indexSlot(const ZTGBufferArray &from, ZTGBufferArray &to, unsigned long mask, long width, long height) {
+    const ZTGBuffer *index = from.channels[GBC_LayerIndex];
+    if (!index || !(mask & GBM_LayerIndex)) return nullptr;
+    return outputSlot(to.channels[GBC_LayerIndex], index->format, width + 1, height);
+}
+
+}  // namespace
+
+void scaleArray(const ZTGBufferArray &from, ZTGBufferArray &to, unsigned long mask, long width, long height) {
+    const std::vector<ChannelJob> jobs = channelJobs(from, to, mask, width, height);
+    scaleChannels(jobs, from.channels[GBC_LayerIndex], indexSlot(from, to, mask, width, height));
 }
 
 void cropArray(const ZTGBufferArray &from, ZTGBufferArray &to, unsigned long mask, const ZTRectT<long> &rect) {
-    const ZTGBuffer *index = from.channels[GBC_LayerIndex];
-    for (int c = 0; c < GBC_LayerIndex; ++c) {
-        const ZTGBuffer *source = from.channels[c];
-        if (!(mask & (1ul << c)) || !source) continue;
-        if (ZTGBuffer *target = outputSlot(to.channels[c], source->format, rect.width, rect.height))
-            cropChannel(*source, *target, rect.left, rect.top, index, clearValue(c));
-    }
-    if (index && (mask & GBM_LayerIndex))
-        if (ZTGBuffer *target = outputSlot(to.channels[GBC_LayerIndex], index->format, rect.width + 1, rect.height))
-            cropLayerIndex(*index, *target, rect.left, rect.top);
+    const std::vector<ChannelJob> jobs = channelJobs(from, to, mask, rect.width, rect.height);
+    cropChannels(jobs, from.channels[GBC_LayerIndex], indexSlot(from, to, mask, rect.width, rect.height), rect.left,
+                 rect.top);
 }
 
 }  // namespace zt::gbuf

@@ -1,8 +1,9 @@
-// Cutting a rectangle out of a channel and out of the layer index. The
+// Cutting a rectangle out of channels and out of the layer index. The
 // rectangle may reach outside the source: those pixels get the clear value and
 // no layers.
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "gbuffer/element_ops.h"
 #include "gbuffer/gbuffer_resample.h"
@@ -10,93 +11,117 @@
 namespace zt::gbuf {
 namespace {
 
-// The source columns [first, last) that a row of `width` pixels at `left` takes
-// from a source row of `sourceWidth`, clamped so that first <= last.
-struct Span {
-    int64_t first, last;
-};
-
-Span sourceSpan(long left, int32_t width, int32_t sourceWidth) {
-    int64_t first = std::clamp<int64_t>(left, 0, sourceWidth);
-    int64_t last = std::clamp<int64_t>(int64_t(left) + width, first, sourceWidth);
-    return {first, last};
+void checkIndexChannel(const ZTGBuffer &index) {
+    checkHeader(index);
+    if (index.elementSize != 2 || index.width < 1) throw BrokenInvariant("layer index with the wrong element size");
 }
 
 }  // namespace
 
-void cropChannel(const ZTGBuffer &from, ZTGBuffer &to, long left, long top, const ZTGBuffer *index,
-                 const uint8_t *clear) {
-    checkHeader(from);
-    if (&from == &to) {
-        if (left == 0 && top == 0) return;  // the whole source: already the result
-        throw BrokenInvariant("cropping a channel onto itself");
+void cropChannels(std::span<const ChannelJob> jobs, const ZTGBuffer *index, ZTGBuffer *indexTarget, long left,
+                  long top) {
+    const bool atOrigin = left == 0 && top == 0;
+    std::vector<ChannelJob> work;
+    for (const ChannelJob &job : jobs) {
+        checkHeader(*job.from);
+        if (job.from == job.to) {
+            if (atOrigin) continue;  // the whole source: already the result
+            throw BrokenInvariant("cropping a channel onto itself");
+        }
+        checkHeader(*job.to);
+        if (job.to == index) throw BrokenInvariant("cropping into the layer index it reads");
+        if (job.from->elementSize != job.to->elementSize) throw BrokenInvariant("cropping between element sizes");
+        if (!work.empty() && (job.from->width != work[0].from->width || job.from->height != work[0].from->height ||
+                              job.to->width != work[0].to->width || job.to->height != work[0].to->height))
+            throw BrokenInvariant("channels of one pass differ in size");
+        work.push_back(job);
     }
-    checkHeader(to);
-    if (&to == index) throw BrokenInvariant("cropping into the layer index it reads");
-    if (from.elementSize != to.elementSize) throw BrokenInvariant("cropping between element sizes");
-    if (index) checkIndexShape(*index, from.width, from.height);
+    if (!index) indexTarget = nullptr;
+    if (indexTarget == index && indexTarget) {
+        if (!atOrigin) throw BrokenInvariant("cropping a layer index onto itself");
+        indexTarget = nullptr;
+    }
+    if (index) checkIndexChannel(*index);
+    if (indexTarget) checkIndexChannel(*indexTarget);
 
-    const size_t size = static_cast<size_t>(to.elementSize);
-    const Span span = sourceSpan(left, to.width, from.width);
-    // Destination columns [inFirst, inLast) come from the source; the rest is cleared.
-    const int64_t inFirst = span.first - left, inLast = span.last - left;
+    int32_t sourceWidth, sourceHeight, width, height;
+    if (!work.empty()) {
+        sourceWidth = work[0].from->width;
+        sourceHeight = work[0].from->height;
+        width = work[0].to->width;
+        height = work[0].to->height;
+        if (index) checkIndexShape(*index, sourceWidth, sourceHeight);
+        if (indexTarget && (indexTarget->width != width + 1 || indexTarget->height != height))
+            throw BrokenInvariant("cropped layer index of another size than its channels");
+    } else if (indexTarget) {
+        sourceWidth = index->width - 1;
+        sourceHeight = index->height;
+        width = indexTarget->width - 1;
+        height = indexTarget->height;
+    } else {
+        return;
+    }
 
-    for (int32_t r = 0; r < to.height; ++r) {
+    // The source columns [first, last) that the rectangle covers, clamped so that
+    // first <= last; they land on target columns [inFirst, inLast), the rest is cleared.
+    const int64_t first = std::clamp<int64_t>(left, 0, sourceWidth);
+    const int64_t last = std::clamp<int64_t>(int64_t(left) + width, first, sourceWidth);
+    const int64_t inFirst = first - left, inLast = last - left;
+
+    for (int32_t r = 0; r < height; ++r) {
         const int64_t y = int64_t(r) + top;
-        uint8_t *target = to.data + size_t(r) * to.bytesPerRow;
-        ZTGBufferRow &targetRow = to.layerRows[r];
-        if (y < 0 || y >= from.height || inFirst >= inLast) {
-            fillElements(target, clear, size_t(to.width), size);
-            emptyRow(targetRow);
+        const bool inside = y >= 0 && y < sourceHeight;
+        const uint16_t *entries = inside && index ? indexRow(*index, int32_t(y)) : nullptr;
+        uint32_t count = 0;
+        if (entries) count = checkIndexSpan(entries, int32_t(first), int32_t(last));
+
+        for (const ChannelJob &job : work) {
+            const size_t size = size_t(job.to->elementSize);
+            uint8_t *target = job.to->data + size_t(r) * job.to->bytesPerRow;
+            ZTGBufferRow &targetRow = job.to->layerRows[r];
+            if (!inside || inFirst >= inLast) {
+                fillElements(target, job.clear, size_t(width), size);
+                emptyRow(targetRow);
+                continue;
+            }
+            const uint8_t *source = job.from->data + size_t(y) * job.from->bytesPerRow;
+            fillElements(target, job.clear, size_t(inFirst), size);
+            std::memcpy(target + size_t(inFirst) * size, source + size_t(first) * size, size_t(inLast - inFirst) * size);
+            fillElements(target + size_t(inLast) * size, job.clear, size_t(width - inLast), size);
+
+            const ZTGBufferRow &sourceRow = job.from->layerRows[y];
+            if (!entries || sourceRow.count == 0) {
+                emptyRow(targetRow);
+                continue;
+            }
+            checkRowHolds(sourceRow, entries[last]);
+            resizeRow(targetRow, count, job.to->elementSize);
+            if (count) std::memcpy(targetRow.elements, sourceRow.elements + size_t(entries[first]) * size, count * size);
+        }
+
+        if (!indexTarget) continue;
+        uint16_t *target = indexRow(*indexTarget, r);
+        if (!inside) {
+            std::fill_n(target, size_t(width) + 1, uint16_t(0));
             continue;
         }
-        const uint8_t *source = from.data + size_t(y) * from.bytesPerRow;
-        fillElements(target, clear, size_t(inFirst), size);
-        std::memcpy(target + size_t(inFirst) * size, source + size_t(span.first) * size,
-                    size_t(inLast - inFirst) * size);
-        fillElements(target + size_t(inLast) * size, clear, size_t(to.width - inLast), size);
-
-        const ZTGBufferRow &sourceRow = from.layerRows[y];
-        if (!index || sourceRow.count == 0) {
-            emptyRow(targetRow);
-            continue;
-        }
-        const uint16_t *entries = indexRow(*index, int32_t(y));
-        const uint32_t count = checkIndexSpan(entries, int32_t(span.first), int32_t(span.last));
-        checkRowHolds(sourceRow, entries[span.last]);
-        resizeRow(targetRow, count, to.elementSize);
-        if (count) std::memcpy(targetRow.elements, sourceRow.elements + size_t(entries[span.first]) * size, count * size);
-    }
-}
-
-void cropLayerIndex(const ZTGBuffer &from, ZTGBuffer &to, long left, long top) {
-    checkHeader(from);
-    if (&from == &to) {
-        if (left == 0 && top == 0) return;
-        throw BrokenInvariant("cropping a layer index onto itself");
-    }
-    checkHeader(to);
-    if (from.elementSize != 2 || to.elementSize != 2 || from.width < 1 || to.width < 1)
-        throw BrokenInvariant("layer index with the wrong element size");
-
-    const int32_t width = to.width - 1, sourceWidth = from.width - 1;
-    const Span span = sourceSpan(left, width, sourceWidth);
-    for (int32_t r = 0; r < to.height; ++r) {
-        const int64_t y = int64_t(r) + top;
-        uint16_t *target = indexRow(to, r);
-        if (y < 0 || y >= from.height) {
-            std::fill_n(target, to.width, uint16_t(0));
-            continue;
-        }
-        const uint16_t *source = indexRow(from, int32_t(y));
-        checkIndexSpan(source, int32_t(span.first), int32_t(span.last));
-        const uint16_t base = source[span.first], last = source[span.last];
+        const uint16_t base = entries[first], total = entries[last];
         for (int32_t x = 0; x <= width; ++x) {
             const int64_t sx = int64_t(x) + left;
             // Left of the source: no layers yet; right of the copied span: the span's total.
-            target[x] = sx < 0 ? 0 : uint16_t((sx <= span.last ? source[sx] : last) - base);
+            target[x] = sx < 0 ? 0 : uint16_t((sx <= last ? entries[sx] : total) - base);
         }
     }
+}
+
+void cropChannel(const ZTGBuffer &from, ZTGBuffer &to, long left, long top, const ZTGBuffer *index,
+                 const uint8_t *clear) {
+    const ChannelJob job{&from, &to, clear};
+    cropChannels({&job, 1}, index, nullptr, left, top);
+}
+
+void cropLayerIndex(const ZTGBuffer &from, ZTGBuffer &to, long left, long top) {
+    cropChannels({}, &from, &to, left, top);
 }
 
 }  // namespace zt::gbuf

@@ -97,8 +97,10 @@ void checkIndexShape(const ZTGBuffer &index, int32_t width, int32_t height) {
 }
 
 uint32_t checkIndexSpan(const uint16_t *row, int32_t first, int32_t last) {
-    for (int32_t x = first; x < last; ++x)
-        if (row[x + 1] < row[x]) throw BrokenInvariant("layer index entries decrease");
+    // Branch-free so that the loop runs in vector registers.
+    bool decreasing = false;
+    for (int32_t x = first; x < last; ++x) decreasing |= row[x + 1] < row[x];
+    if (decreasing) throw BrokenInvariant("layer index entries decrease");
     return uint32_t(row[last]) - row[first];
 }
 

@@ -6,9 +6,31 @@
 #ifndef ZT_GBUFFER_GBUFFER_RESAMPLE_H
 #define ZT_GBUFFER_GBUFFER_RESAMPLE_H
 
+#include <span>
+
 #include "gbuffer/gbuffer_model.h"
 
 namespace zt::gbuf {
+
+// One channel of a resampling pass. `clear` (element size bytes) fills what a
+// crop takes from outside the source.
+struct ChannelJob {
+    const ZTGBuffer *from;
+    ZTGBuffer *to;
+    const uint8_t *clear;
+};
+
+// Scales the jobs' channels (all sources of one size, all targets of another)
+// with the layers that `index` gives, and `index` into indexTarget (target
+// width + 1); either part may be empty. Rows are done one at a time, the
+// layer runs of a row worked out once for every channel. A job whose target is
+// its source is skipped (the same size: nothing to do).
+void scaleChannels(std::span<const ChannelJob> jobs, const ZTGBuffer *index, ZTGBuffer *indexTarget);
+
+// Crops likewise at (left, top) of the sources; jobs onto themselves are
+// skipped at offset (0, 0) and refused otherwise.
+void cropChannels(std::span<const ChannelJob> jobs, const ZTGBuffer *index, ZTGBuffer *indexTarget, long left,
+                  long top);
 
 // Resamples from into to at to's size; with an index (from's layer index) the
 // layers of every chosen pixel are appended to the row lists, in order.
@@ -33,8 +55,8 @@ void cropLayerIndex(const ZTGBuffer &from, ZTGBuffer &to, long left, long top);
 ZTGBuffer *outputSlot(ZTGBuffer *&slot, GBufferFormat format, long width, long height);
 
 // Scales the channels of mask that from has into to's slots at width x height
-// (channels 0-12 first, then the layer index at width + 1), filling slots as
-// outputSlot does.
+// (the layer index at width + 1), filling slots as outputSlot does; all
+// channels of from that take part have one size.
 void scaleArray(const ZTGBufferArray &from, ZTGBufferArray &to, unsigned long mask, long width, long height);
 
 // Crops the channels of mask that from has into to's slots by rect, pixels

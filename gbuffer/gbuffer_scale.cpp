@@ -1,5 +1,6 @@
 // Nearest-neighbour scaling of channels and of the layer index, in 16.16 fixed
 // point (64-bit, so wide planes cannot overflow the positions).
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -9,7 +10,7 @@
 namespace zt::gbuf {
 namespace {
 
-// Source position of each of n destination positions: (i x step) >> 16 with
+// Source position of each of n target positions: (i x step) >> 16 with
 // step = (source << 16) / n; every position lies below `source`.
 std::vector<int32_t> samplePositions(int32_t source, int32_t n) {
     std::vector<int32_t> at(static_cast<size_t>(n));
@@ -19,104 +20,138 @@ std::vector<int32_t> samplePositions(int32_t source, int32_t n) {
     return at;
 }
 
-// Appends the list spans of the chosen columns to `gathered`, merging spans that
-// follow one another in the source list into one copy.
-void gatherLayers(const ZTGBufferRow &row, const uint16_t *index, const std::vector<int32_t> &columns,
-                  size_t elementSize, std::vector<uint8_t> &gathered) {
-    gathered.clear();
-    uint32_t runStart = 0, runEnd = 0;
-    auto flush = [&] {
-        if (runEnd > runStart)
-            gathered.insert(gathered.end(), row.elements + runStart * elementSize, row.elements + runEnd * elementSize);
+// The layers of one target row: the runs of source list positions to copy, in
+// order (spans of neighbouring chosen pixels merged), and the rebuilt index row.
+struct RowLayers {
+    struct Run {
+        uint32_t first, last;
     };
-    for (int32_t k : columns) {
-        uint32_t lo = index[k], hi = index[k + 1];
-        if (hi <= lo) {
-            if (hi < lo) throw BrokenInvariant("layer index entries decrease");
-            continue;
+    std::vector<Run> runs;
+    std::vector<uint16_t> entries;  // target width + 1
+    uint32_t reach = 0;             // the source list must hold this many elements
+};
+
+void planRow(const uint16_t *source, const std::vector<int32_t> &columns, RowLayers &plan) {
+    plan.runs.clear();
+    plan.entries.resize(columns.size() + 1);
+    plan.entries[0] = 0;
+    plan.reach = 0;
+    uint32_t total = 0;
+    for (size_t i = 0; i < columns.size(); ++i) {
+        const int32_t k = columns[i];
+        const uint32_t lo = source[k], hi = source[k + 1];
+        if (hi < lo) throw BrokenInvariant("layer index entries decrease");
+        if (hi > lo) {
+            if (!plan.runs.empty() && plan.runs.back().last == lo)
+                plan.runs.back().last = hi;
+            else
+                plan.runs.push_back({lo, hi});
+            total += hi - lo;
+            if (total > MaxRowLayers) throw BrokenInvariant("scaled row has more layers than the index can hold");
+            plan.reach = std::max(plan.reach, hi);
         }
-        if (hi > row.count) throw BrokenInvariant("layer index points beyond a row list");
-        if (lo != runEnd || runEnd == runStart) {
-            flush();
-            runStart = lo;
-        }
-        runEnd = hi;
+        plan.entries[i + 1] = static_cast<uint16_t>(total);
     }
-    flush();
+}
+
+void copyRuns(const ZTGBufferRow &from, ZTGBufferRow &to, const RowLayers &plan, int32_t elementSize) {
+    if (from.count == 0) {
+        emptyRow(to);  // a channel without layers stays without them
+        return;
+    }
+    checkRowHolds(from, plan.reach);
+    resizeRow(to, plan.entries.back(), elementSize);
+    uint8_t *at = to.elements;
+    for (const RowLayers::Run &run : plan.runs) {
+        const size_t bytes = size_t(run.last - run.first) * size_t(elementSize);
+        std::memcpy(at, from.elements + size_t(run.first) * size_t(elementSize), bytes);
+        at += bytes;
+    }
+}
+
+void checkIndexTarget(const ZTGBuffer &target) {
+    checkHeader(target);
+    if (target.elementSize != 2 || target.width < 1) throw BrokenInvariant("layer index with the wrong element size");
 }
 
 }  // namespace
 
-void scaleChannel(const ZTGBuffer &from, ZTGBuffer &to, const ZTGBuffer *index) {
-    checkHeader(from);
-    if (&from == &to) return;  // the same size: already the result
-    checkHeader(to);
-    if (&to == index) throw BrokenInvariant("scaling into the layer index it reads");
-    if (from.elementSize != to.elementSize) throw BrokenInvariant("scaling between element sizes");
-    if (to.width == 0 || to.height == 0 || from.width == 0 || from.height == 0) return;
-    if (index) checkIndexShape(*index, from.width, from.height);
+void scaleChannels(std::span<const ChannelJob> jobs, const ZTGBuffer *index, ZTGBuffer *indexTarget) {
+    std::vector<ChannelJob> work;
+    for (const ChannelJob &job : jobs) {
+        checkHeader(*job.from);
+        if (job.from == job.to) continue;  // the same size: already the result
+        checkHeader(*job.to);
+        if (job.to == index) throw BrokenInvariant("scaling into the layer index it reads");
+        if (job.from->elementSize != job.to->elementSize) throw BrokenInvariant("scaling between element sizes");
+        if (!work.empty() && (job.from->width != work[0].from->width || job.from->height != work[0].from->height ||
+                              job.to->width != work[0].to->width || job.to->height != work[0].to->height))
+            throw BrokenInvariant("channels of one pass differ in size");
+        work.push_back(job);
+    }
+    if (indexTarget == index || !index) indexTarget = nullptr;
+    if (index) {
+        checkHeader(*index);
+        if (index->elementSize != 2 || index->width < 1) throw BrokenInvariant("layer index with the wrong element size");
+    }
+    if (indexTarget) checkIndexTarget(*indexTarget);
 
-    const size_t size = static_cast<size_t>(from.elementSize);
-    const std::vector<int32_t> columns = samplePositions(from.width, to.width);
-    const std::vector<int32_t> rows = samplePositions(from.height, to.height);
-    const bool sameColumns = from.width == to.width;
-    std::vector<uint8_t> gathered;
+    int32_t sourceWidth, sourceHeight, width, height;
+    if (!work.empty()) {
+        sourceWidth = work[0].from->width;
+        sourceHeight = work[0].from->height;
+        width = work[0].to->width;
+        height = work[0].to->height;
+        if (index) checkIndexShape(*index, sourceWidth, sourceHeight);
+        if (indexTarget && (indexTarget->width != width + 1 || indexTarget->height != height))
+            throw BrokenInvariant("scaled layer index of another size than its channels");
+    } else if (indexTarget) {
+        sourceWidth = index->width - 1;
+        sourceHeight = index->height;
+        width = indexTarget->width - 1;
+        height = indexTarget->height;
+    } else {
+        return;
+    }
+    if (height == 0 || sourceHeight == 0) return;
+    if (width == 0 || sourceWidth == 0) {
+        if (!work.empty()) return;  // no element to take or to fill
+        // A layer index over no pixels, or of none: every row has no layers.
+        std::fill_n(reinterpret_cast<uint16_t *>(indexTarget->data), size_t(indexTarget->width) * height, uint16_t(0));
+        return;
+    }
 
-    for (int32_t j = 0; j < to.height; ++j) {
+    const std::vector<int32_t> columns = samplePositions(sourceWidth, width);
+    const std::vector<int32_t> rows = samplePositions(sourceHeight, height);
+    const bool sameColumns = sourceWidth == width;
+    RowLayers plan;
+    int32_t plannedRow = -1;
+
+    for (int32_t j = 0; j < height; ++j) {
         const int32_t y = rows[size_t(j)];
-        const uint8_t *source = from.data + size_t(y) * from.bytesPerRow;
-        uint8_t *target = to.data + size_t(j) * to.bytesPerRow;
-        if (sameColumns)
-            std::memcpy(target, source, size_t(to.bytesPerRow));
-        else
-            gatherElements(target, source, columns.data(), size_t(to.width), size);
-
-        if (!index) continue;
-        const ZTGBufferRow &sourceRow = from.layerRows[y];
-        ZTGBufferRow &targetRow = to.layerRows[j];
-        if (sourceRow.count == 0) {
-            emptyRow(targetRow);  // a channel without layers stays without them
-            continue;
+        if (index && y != plannedRow) {
+            planRow(indexRow(*index, y), columns, plan);
+            plannedRow = y;
         }
-        gatherLayers(sourceRow, indexRow(*index, y), columns, size, gathered);
-        const size_t count = gathered.size() / size;
-        if (count > MaxRowLayers) throw BrokenInvariant("scaled row has more layers than the index can hold");
-        resizeRow(targetRow, static_cast<uint32_t>(count), to.elementSize);
-        if (count) std::memcpy(targetRow.elements, gathered.data(), gathered.size());
+        for (const ChannelJob &job : work) {
+            const uint8_t *source = job.from->data + size_t(y) * job.from->bytesPerRow;
+            uint8_t *target = job.to->data + size_t(j) * job.to->bytesPerRow;
+            if (sameColumns)
+                std::memcpy(target, source, size_t(job.to->bytesPerRow));
+            else
+                gatherElements(target, source, columns.data(), size_t(width), size_t(job.to->elementSize));
+            if (index) copyRuns(job.from->layerRows[y], job.to->layerRows[j], plan, job.to->elementSize);
+        }
+        if (indexTarget) std::memcpy(indexRow(*indexTarget, j), plan.entries.data(), plan.entries.size() * 2);
     }
 }
 
-void scaleLayerIndex(const ZTGBuffer &from, ZTGBuffer &to) {
-    checkHeader(from);
-    if (&from == &to) return;
-    checkHeader(to);
-    if (from.elementSize != 2 || to.elementSize != 2 || from.width < 1 || to.width < 1)
-        throw BrokenInvariant("layer index with the wrong element size");
-    if (to.height == 0 || from.height == 0) return;
-
-    const int32_t width = to.width - 1, sourceWidth = from.width - 1;
-    const std::vector<int32_t> rows = samplePositions(from.height, to.height);
-    // An image of no pixels gives no layers to copy.
-    const std::vector<int32_t> columns =
-        sourceWidth > 0 && width > 0 ? samplePositions(sourceWidth, width) : std::vector<int32_t>(size_t(width), -1);
-
-    for (int32_t j = 0; j < to.height; ++j) {
-        const uint16_t *source = indexRow(from, rows[size_t(j)]);
-        uint16_t *target = indexRow(to, j);
-        uint32_t entry = 0;
-        target[0] = 0;
-        for (int32_t i = 0; i < width; ++i) {
-            const int32_t k = columns[size_t(i)];
-            if (k >= 0) {
-                if (source[k + 1] < source[k]) throw BrokenInvariant("layer index entries decrease");
-                entry += uint32_t(source[k + 1]) - source[k];
-                if (entry > MaxRowLayers)
-                    throw BrokenInvariant("scaled row has more layers than the index can hold");
-            }
-            target[i + 1] = static_cast<uint16_t>(entry);
-        }
-    }
+void scaleChannel(const ZTGBuffer &from, ZTGBuffer &to, const ZTGBuffer *index) {
+    const ChannelJob job{&from, &to, nullptr};
+    scaleChannels({&job, 1}, index, nullptr);
 }
+
+void scaleLayerIndex(const ZTGBuffer &from, ZTGBuffer &to) { scaleChannels({}, &from, &to); }
 
 }  // namespace zt::gbuf
 

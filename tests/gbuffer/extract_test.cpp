@@ -356,3 +356,59 @@ TEST_F(GBufferExtract, ResultsAgreeWithTheSourceOnRandomFrames) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace gbtest;
+
+// Many objects, a few of them selected: the separate output (which rebuilds
+// rows from cleared planes) and the output in place (which rebuilds them over
+// the source) agree with each other in every channel.
+TEST_F(GBufferExtract, OutputInPlaceAndApartAgreeOnRandomFrames) {
+    for (unsigned seed = 1; seed <= 5; ++seed) {
+        std::mt19937 rng(seed);
+        OwnedArray frame;
+        randomArray(frame.a, 41, 7, GBM_All, rng);
+        for (int y = 0; y < 7; ++y) {
+            ZTGBuffer *ids = frame[GBC_Id16];
+            for (int x = 0; x < 41; ++x) set<uint16_t>(ids, x, y, uint16_t(rng() % 8));
+            for (uint32_t i = 0; i < ids->layerRows[y].count; ++i) {
+                uint16_t id = uint16_t(rng() % 8);
+                std::memcpy(ids->layerRows[y].elements + 2 * i, &id, 2);
+            }
+        }
+        OwnedArray apart, inPlace;
+        allocLike(frame.a, apart.a);
+        for (int c = 0; c < ZTGBufferChannelCount; ++c) {
+            inPlace[c] = AllocGBufferZT(1, 1, GBF_UInt8);
+            ASSERT_EQ(CopyGBufferZT(frame[c], inPlace[c]), 1);
+        }
+        HandBitmap source(41, 7), first(41, 7), second(41, 7);
+        const ZTRectT<long> rect{0, 1, 41, 5};
+        ASSERT_EQ(extract(&source, first, 3, frame.a, GBSEL_Equal, GBM_Id16, rect, &apart.a, GBM_All), 1);
+        ASSERT_EQ(extract(&source, second, 3, inPlace.a, GBSEL_Equal, GBM_Id16, rect, &inPlace.a, GBM_All), 1);
+        EXPECT_EQ(first.pixels, second.pixels);
+        for (int c = 0; c < ZTGBufferChannelCount; ++c) {
+            if (c == GBC_Weight) continue;  // its front is left as each output had it
+            for (int y = rect.top; y < rect.top + rect.height; ++y) {
+                EXPECT_EQ(0, std::memcmp(elementAt(apart[c], 0, y), elementAt(inPlace[c], 0, y),
+                                         size_t(apart[c]->bytesPerRow)))
+                    << "seed " << seed << " channel " << c << " row " << y;
+                const ZTGBufferRow &a = apart[c]->layerRows[y], &b = inPlace[c]->layerRows[y];
+                ASSERT_EQ(a.count, b.count);
+                if (a.count) {
+                    EXPECT_EQ(0, std::memcmp(a.elements, b.elements, a.count * size_t(apart[c]->elementSize)));
+                }
+            }
+        }
+        for (int y = rect.top; y < rect.top + rect.height; ++y) {
+            const ZTGBufferRow &a = apart[GBC_Weight]->layerRows[y], &b = inPlace[GBC_Weight]->layerRows[y];
+            ASSERT_EQ(a.count, b.count);
+            if (a.count) {
+                EXPECT_EQ(0, std::memcmp(a.elements, b.elements, a.count * 3u));
+            }
+        }
+    }
+}
+
+}  // namespace
