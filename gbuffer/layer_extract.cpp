@@ -22,22 +22,6 @@ bool identifierKind(unsigned long kind, IdentifierKind &out) {
     }
 }
 
-// The whole source at the destination's origin, clipped to the destination;
-// 32 to 32 and 8 to 8 bits only.
-void copyWholeBitmap(const ZTBitmap &from, ZTBitmap &to) {
-    if (from.depth != to.depth || (from.depth != 32 && from.depth != 8) || !from.pixels || !to.pixels) return;
-    if (from.width == to.width && from.height == to.height) {
-        std::memcpy(to.pixels + to.firstRowOffset, from.pixels + from.firstRowOffset, from.byteSize);
-        return;
-    }
-    const int32_t width = std::min(from.width, to.width), height = std::min(from.height, to.height);
-    if (width <= 0 || height <= 0) return;
-    for (int32_t y = 0; y < height; ++y)
-        std::memcpy(to.pixels + to.firstRowOffset + size_t(y) * to.bytesPerRow,
-                    from.pixels + from.firstRowOffset + size_t(y) * from.bytesPerRow,
-                    size_t(width) * size_t(from.bytesPerPixel));
-}
-
 bool isColourBitmap(const ZTBitmap *b) { return b && b->depth == 32 && b->bytesPerPixel == 4 && b->pixels; }
 
 // A present channel of the array that takes part: the identifier channel's
@@ -124,7 +108,7 @@ int ExtractGBufferLayerZT(const ZTBitmap *source, ZTBitmap *destination, short i
     zt::gbuf::IdentifierKind identifier;
     if (!zt::gbuf::identifierKind(kind, identifier)) return 0;
     if (!gbuffers.channels[identifier.channel]) {
-        if (source && destination) zt::gbuf::copyWholeBitmap(*source, *destination);
+        CopyBitmapZT(source, destination, 0, 0, -1, -1, 0, 0);  // the image unchanged
         return 0;
     }
     return zt::gbuf::guarded(0, [&] {
