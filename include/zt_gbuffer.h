@@ -131,9 +131,10 @@ ZT_API int CopyGBufferZT(const ZTGBuffer *source, ZTGBuffer *destination);
 // Sets channels 0-12 of the mask to their clear values, plane and row lists: with
 // a layer index (channel 13, unless the mask holds GBM_LayerIndex, which means
 // the layers are dropped) each row's list gets the index's length for the row,
-// otherwise it is emptied. The layer index is never changed. Returns 1; 0 when
-// out of memory (ZTERR_General) or when a channel or the index is inconsistent
-// (ZTERR_BadFormat; channels before it in channel order are already cleared).
+// otherwise it is emptied. The layer index is never changed. Returns 1, also
+// for a null array; 0 when a channel or the index is inconsistent
+// (ZTERR_BadFormat, checked first: nothing changes) or when out of memory
+// (ZTERR_General: the channels before, in channel order, are already cleared).
 ZT_API int ClearGBuffersZT(ZTGBufferArray *array, unsigned long mask);
 
 // Resamples source into destination (nearest neighbour; the destination's width
