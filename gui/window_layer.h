@@ -6,9 +6,19 @@
 // embedded in another, inside its parent's client area), item and group
 // positions are those the layout stored in the records.
 //
-// Two implementations exist: the real one over the platform window system,
-// and window_layer_headless.cpp, which keeps the geometry in memory so that
-// palettes are built, displayed, laid out and closed without a display.
+// Exactly one implementation is linked: the real one over the platform
+// window system, or window_layer_headless.cpp, which keeps the geometry in
+// memory so that palettes are built, displayed, laid out and closed without
+// a display.
+//
+// What the layer calls back into the palette code:
+// - zt::windowActivated (palette_activation.h) when a palette window became active;
+// - zt::gui::callCustom (item_internal.h) for the mouse, tick, draw and size
+//   custom events of gadgets, keeping ZTIF_PointerInside and ZTIF_Hover up to date;
+// - zt::gui::raiseEvent for gadget events of native controls (after it stored
+//   the new state);
+// - ResizePaletteZT when the user resized a window (client size, a floater's
+//   height including its tab strip).
 #ifndef ZT_GUI_WINDOW_LAYER_H
 #define ZT_GUI_WINDOW_LAYER_H
 

@@ -382,3 +382,51 @@ TEST_F(GuiTest, CallbacksMayCloseThePaletteWhileItOpens) {
     EXPECT_EQ(FindPaletteZT(static_cast<unsigned short>(1)), nullptr);
     EXPECT_EQ(kindsFor(1), (std::vector<uint16_t>{ZTEV_Opened, ZTEV_DocDeactivated, ZTEV_Closed}));
 }
+
+TEST_F(GuiTest, DisplayingAgainMovesAPaletteIntoAnotherWindow) {
+    build(1, "A");
+    build(2, "B");
+    ASSERT_TRUE(display(1, ZTPA_Mode, ZTModeFloater));
+    ASSERT_TRUE(display(2, ZTPA_Mode, ZTModeFloater));
+    ZTWindow *a = FindPaletteZT(static_cast<unsigned short>(1))->window;
+    EXPECT_NE(FindPaletteZT(static_cast<unsigned short>(2))->window, a);
+    EXPECT_EQ(zt::headless::nativeWindowCount(), 2);
+
+    ASSERT_TRUE(display(2, ZTPA_Mode, ZTModeFloater, ZTPA_SharePalette, 1));
+    EXPECT_EQ(FindPaletteZT(static_cast<unsigned short>(2))->window, a);
+    EXPECT_EQ(zt::headless::nativeWindowCount(), 1);
+    EXPECT_EQ(hostedIds(a), (std::vector<uint16_t>{1, 2}));
+    EXPECT_EQ(a->shownPalette->node.id, 2u);
+}
+
+TEST_F(GuiTest, ClosingANestedPaletteLeavesItsParent) {
+    ZTPalette *parent = InitPaletteZT();
+    ZTPalette *child = InitPaletteZT();
+    InitGroupZT();
+    AddGadgetZT(1, 0, 0, ZTGadgetButton, ZTSizeStandard, "", TagDone);
+    EndGroupZT(1, 0, 0, "", TagDone);
+    EndPaletteZT(9, "Child", TagDone);
+    SetCurrentPaletteZT(parent);
+    EndPaletteZT(8, "Parent", TagDone);
+    ASSERT_TRUE(display(8));
+    EXPECT_EQ(FindPaletteZT(child), child);
+    long controls = zt::headless::nativeControlCount();
+    ClosePaletteZT(child);
+    EXPECT_EQ(FindPaletteZT(static_cast<unsigned short>(9)), nullptr);
+    EXPECT_EQ(FindPaletteZT(parent), parent);
+    EXPECT_TRUE(List_Empty(&parent->children));
+    EXPECT_EQ(zt::headless::nativeControlCount(), controls - 1);
+}
+
+TEST_F(GuiTest, NestedPalettesAreNotDisplayedAlone) {
+    ZTPalette *parent = InitPaletteZT();
+    ZTPalette *child = InitPaletteZT();
+    EndPaletteZT(9, "Child", TagDone);
+    SetCurrentPaletteZT(child);
+    EXPECT_FALSE(DisplayPaletteZT(TagDone));
+    SetCurrentPaletteZT(parent);
+    EXPECT_FALSE(DisplayPaletteZT(TagDone));  // still being built
+    EndPaletteZT(8, "Parent", TagDone);
+    EXPECT_TRUE(DisplayPaletteZT(TagDone));
+    EXPECT_EQ(child->window, parent->window);
+}
