@@ -6,4 +6,6 @@
 #ifndef ZT_PLATFORM_PLATFORM_H
 #define ZT_PLATFORM_PLATFORM_H
 
+#include "platform/threads.h"
+
 #endif
