@@ -41,6 +41,8 @@ void removeMenuBar();
 void freeCachedBitmaps();
 // Posts the quit message to the event loop (gui).
 void postQuit();
+// Whether mouse movement or button input waits in the main thread's queue (gui).
+bool mouseInputWaiting();
 
 }  // namespace zt::hooks
 
