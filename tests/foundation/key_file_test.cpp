@@ -233,6 +233,8 @@ TEST_F(KeyFiles, SectionNamesMayHoldBlanks) {
     read("Section Clip Editor\nF1 Open\nSection Main  trailing words\nF2 Save\n");
     EXPECT_EQ(action(&clip, ZTKEY_F1), Open);
     EXPECT_EQ(action(&main_, ZTKEY_F1 + 1), Save);  // the first word names it
+    CleanupKeySectionZT(&main_);
+    main_.next = nullptr;  // the local section goes before the fixture's clean-up
 }
 
 TEST_F(KeyFiles, EmptyTextLeavesTheChainWithoutEntries) {
