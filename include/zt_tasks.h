@@ -62,7 +62,10 @@ ZT_API int AnyMsgsWaitingZT(void);
 // ---------------------------------------------------------------------------
 // Tasks: a routine run on another thread, on a pooled worker when one is idle.
 
-// Stack size of every thread the library starts for tasks and workers.
+// Stack every thread the library starts for tasks and workers gives its
+// routine: room for what routines really do (formatted output, decoders,
+// recursion, sanitizer builds). The system's share for thread-local storage
+// and guard pages comes on top.
 constexpr unsigned long ZTTaskStackSize = 1024 * 1024;
 
 struct TaskInfoZT {
