@@ -16,7 +16,8 @@ void fill(List *list, long count) {
     }
 }
 
-void BM_SortListByName(benchmark::State &state) {
+template <class Sort>
+void sortBenchmark(benchmark::State &state, Sort sort) {
     InitZT(nullptr, nullptr, nullptr, nullptr, TagDone);
     List list;
     NewList(&list);
@@ -25,27 +26,19 @@ void BM_SortListByName(benchmark::State &state) {
         Free_List(&list);
         fill(&list, state.range(0));
         state.ResumeTiming();
-        Sort_List(&list);
+        sort(&list);
     }
     Free_List(&list);
     CleanUpZT();
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+void BM_SortListByName(benchmark::State &state) { sortBenchmark(state, Sort_List); }
+
 void BM_SortListById(benchmark::State &state) {
-    InitZT(nullptr, nullptr, nullptr, nullptr, TagDone);
-    List list;
-    NewList(&list);
-    for (auto _ : state) {
-        state.PauseTiming();
-        Free_List(&list);
-        fill(&list, state.range(0));
-        state.ResumeTiming();
-        SortListZT(&list, [](Node *a, Node *b) -> long { return a->id < b->id ? -1 : a->id > b->id; });
-    }
-    Free_List(&list);
-    CleanUpZT();
-    state.SetItemsProcessed(state.iterations() * state.range(0));
+    sortBenchmark(state, [](List *list) {
+        SortListZT(list, [](Node *a, Node *b) -> long { return a->id < b->id ? -1 : a->id > b->id; });
+    });
 }
 
 }  // namespace

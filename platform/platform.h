@@ -6,6 +6,8 @@
 #ifndef ZT_PLATFORM_PLATFORM_H
 #define ZT_PLATFORM_PLATFORM_H
 
+#include "platform/bitmap_surface.h"
+#include "platform/shared_memory.h"
 #include "platform/threads.h"
 
 #endif

@@ -133,8 +133,10 @@ TEST_F(NodeLists, SortGivesTheOrderOfTheClassicQuicksortIncludingEqualNames) {
         Free_List(&list);
         int count = 1 + random() % 300;
         for (int i = 0; i < count; ++i) {
-            // few distinct names in both cases, so equal keys are common
+            // few distinct names in both cases, so equal keys are common; some
+            // share a long prefix so the comparison has to look past it
             std::string name(1, char((random() % 2 ? 'a' : 'A') + random() % 5));
+            if (random() % 3 == 0) name = (random() % 2 ? "LongPrefix" : "longprefix") + name;
             Add_Node(&list, name.c_str());
         }
         std::vector<Node *> expected;
