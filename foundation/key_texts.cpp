@@ -4,7 +4,7 @@
 #include <string>
 
 #include "foundation/key_file_parser.h"
-#include "foundation/user_reports.h"
+#include "zt_gui.h"
 
 namespace zt::keys {
 namespace {
@@ -42,12 +42,12 @@ std::string substitute(const char *format, const char *subject) {
 
 }  // namespace
 
-const char *libraryText(unsigned long) { return ""; }
+const char *libraryText(unsigned long id) { return GetStringZT(id); }
 
 void reportKeyFileProblem(unsigned long messageId, const char *subject) {
     const char *format = libraryText(messageId);
     if (!*format) format = defaultText(messageId);
-    zt::showUserReport(substitute(format, subject).c_str());
+    UserMessageZT("%s", substitute(format, subject).c_str());
 }
 
 }  // namespace zt::keys

@@ -7,8 +7,6 @@ namespace zt {
 
 // Shows a report with continue/cancel; returns 1 to continue, 0 for cancel.
 int askUserReport(const char *text);
-// Shows a report with one button; returns when it is closed.
-void showUserReport(const char *text);
 // Stops in the debugger when one is attached; otherwise does nothing.
 void breakIntoDebugger();
 

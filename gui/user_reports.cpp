@@ -16,10 +16,4 @@ int askUserReport(const char *text) {
     return 1;
 }
 
-void showUserReport(const char *text) {
-    unsigned long mode = ZTEnv ? ZTEnv->answerMode : 0;
-    if (mode & 3) return;
-    std::fprintf(stderr, "ZTLib: %s\n", text);
-}
-
 }  // namespace zt
