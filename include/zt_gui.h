@@ -7,34 +7,13 @@
 
 #include "zt_foundation.h"
 #include "zt_imaging.h"
+#include "zt_keys.h"  // key codes and qualifier bits of events
 
 struct ZTPalette;
 struct ZTGroup;
 struct ZTItem;
 struct ZTWindow;
 struct ZTMenu;
-
-// ---------------------------------------------------------------------------
-// Qualifier bits: one word in the environment, copied into each event.
-
-enum : uint32_t {
-    ZTQ_LeftButton = 0x1,
-    ZTQ_MiddleButton = 0x2,
-    ZTQ_RightButton = 0x4,
-    ZTQ_Entered = 0x8,        // an entry field or list gained the focus (this event)
-    ZTQ_Changed = 0x10,       // an entry field's text changed, or a list selection was dragged
-    ZTQ_Committed = 0x20,     // an entry field was committed (Return, or focus moved away)
-    ZTQ_DoubleClick = 0x40,
-    ZTQ_Dragged = 0x80,       // moved more than 4 pixels since the press
-    ZTQ_CapsLock = 0x100,
-    ZTQ_Control = 0x200,
-    ZTQ_Shift = 0x400,
-    ZTQ_Alt = 0x800,
-    ZTQ_Repeat = 0x2000,      // key auto-repeat
-    ZTQ_Released = 0x4000,    // key released
-    ZTQ_Eraser = 0x8000,      // the pen's eraser end is in use
-    ZTQ_ContextPending = 0x10000,
-};
 
 // ---------------------------------------------------------------------------
 // Events delivered to palette and application callbacks.
