@@ -6,4 +6,7 @@
 #ifndef ZT_PLATFORM_PLATFORM_H
 #define ZT_PLATFORM_PLATFORM_H
 
+#include "platform/bitmap_surface.h"
+#include "platform/shared_memory.h"
+
 #endif
