@@ -90,6 +90,9 @@ ZTClip *NewClipZT(void) {
     clip->alphaPremultiplied = 1;
     clip->fillColour = 0xFF000000;
     clip->lastFrame = -1;
+    // A new clip runs at the rate stored frames have until someone says otherwise;
+    // a rate of 0 would put every time at frame 0.
+    clip->frameRate = clip->fileRate = clip->openRate = 30.0;
     NewList(&clip->streams);
     clip->format = zt::media::defaultModule(true);
     return clip;
