@@ -269,14 +269,41 @@ TEST_F(DamagedFiles, DamagedFramesFailToReadAndNothingOverruns) {
     huge[second + 8] = char(0x7F), huge[second + 10] = char(0x7F);
     huge[second + 24] = char(0xFF);
     EXPECT_GE(failedReads(damaged("huge.ei", huge)), 1);
-    // Film strips whose trailer claims more frames than the file holds.
+}
+
+TEST_F(DamagedFiles, SizesTheFileCannotHoldAreRefused) {
+    std::string good = folder / "good.ei";
+    std::vector<ZTBitmap *> frames = {randomPicture(40, 30, 1), randomPicture(40, 30, 2)};
+    ASSERT_TRUE(writeClip(good, frames));
+    Bytes bytes = readAll(good);
+    // The first frame claims 32767 x 32767 pixels from a few kilobytes.
+    Bytes huge = bytes;
+    huge[6 + 8] = huge[6 + 10] = char(0x7F);
+    huge[6 + 9] = huge[6 + 11] = char(0xFF);
+    expectOpenFails(damaged("huge.ei", huge), ZTERR_ModuleFailed);
+    // Its data size points past the end of the file.
+    Bytes past = bytes;
+    past[6 + 24] = char(0x10);
+    expectOpenFails(damaged("past.ei", past), ZTERR_ModuleFailed);
+    // Film strips whose trailer claims more frames, or larger ones, than the file holds.
     std::string strip = folder / "strip.flm";
     ASSERT_TRUE(writeClip(strip, frames));
     Bytes film = readAll(strip);
-    film[film.size() - 36 + 7] = 9;
-    EXPECT_EQ(failedReads(damaged("more.flm", film)), 6);
+    Bytes more = film;
+    more[more.size() - 36 + 7] = 9;
+    expectOpenFails(damaged("more.flm", more), ZTERR_ModuleFailed);
+    Bytes wide = film;
+    wide[wide.size() - 36 + 12] = char(0x7F);
+    expectOpenFails(damaged("wide.flm", wide), ZTERR_ModuleFailed);
     Bytes cut = film.substr(0, 1000) + film.substr(film.size() - 36);
-    EXPECT_EQ(failedReads(damaged("cut.flm", cut)), 9);
+    expectOpenFails(damaged("cut.flm", cut), ZTERR_ModuleFailed);
+    // Zero frames of any size are an empty strip.
+    Bytes none = film.substr(film.size() - 36);
+    none[7] = 0;
+    ZTClip *empty = OpenClipZT(const_cast<char *>(damaged("none.flm", none).c_str()), TagDone);
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->sourceFrames, 0);
+    FreeClipZT(empty);
 }
 
 }  // namespace

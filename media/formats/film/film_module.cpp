@@ -62,6 +62,14 @@ int filmOpen(ZTClip *clip, TagItem *) {
         return 0;
     }
     state->dataEnd = length - int64_t(TrailerSize);
+    // The frames the trailer counts must be there: a strip is written front to
+    // back, so a shorter one is damaged (or claims a size it does not have).
+    const uint64_t frames = frameOffset(state->trailer, state->trailer.frames);
+    if (frames > uint64_t(state->dataEnd)) {
+        closeState(clip);
+        files::setError(ZTERR_ModuleFailed);
+        return 0;
+    }
     clip->width = state->trailer.width;
     clip->height = state->trailer.height;
     clip->depth = 32;

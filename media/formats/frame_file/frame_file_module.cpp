@@ -61,6 +61,17 @@ bool readHeaderAt(ZTFileInfo *file, int64_t length, int64_t offset, bool check, 
 
 int64_t nextFrameOffset(const HeaderAt &at) { return at.dataStart + int64_t(at.header.dataSize); }
 
+// Whether the file holds the frame's data and the data can make its pixels:
+// raw rows need all their bytes, run-length rows at least one packet per 128
+// units. Frames claiming more pixels than their bytes can give are damage.
+bool dataPlausible(const HeaderAt &at, int64_t length) {
+    const FrameHeader &h = at.header;
+    if (nextFrameOffset(at) > length) return false;
+    const uint64_t units = uint64_t(h.rowUnits()) * uint64_t(h.height());
+    const uint64_t needed = h.compression ? (units + 127) / 128 * (1 + h.unitBytes()) : uncompressedBytes(h);
+    return uint64_t(h.dataSize) >= needed;
+}
+
 // The frame's bytes as the decoder takes them, never past the frame's data or the file.
 class FileInput : public FrameInput {
 public:
@@ -112,7 +123,8 @@ int frameFileOpen(ZTClip *clip, TagItem *) {
     const int64_t length = GetFileLengthZT(file);
     uint8_t head[FileHeaderSize];
     HeaderAt first;
-    if (!ReadFileZT(file, head, sizeof head) || !readHeaderAt(file, length, FileHeaderSize, true, &first)) {
+    if (!ReadFileZT(file, head, sizeof head) || !readHeaderAt(file, length, FileHeaderSize, true, &first) ||
+        !dataPlausible(first, length)) {
         closeState(clip);
         fail();
         return 0;
