@@ -307,3 +307,47 @@ TEST_F(DamagedFiles, SizesTheFileCannotHoldAreRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// Files written by hand from the byte layouts (the fuzzers' seeds) open and read.
+TEST_F(BuiltInModules, HandWrittenFilesOfEveryDepthRead) {
+    struct Case {
+        const char *file;
+        int width, height, depth, frames;
+        int x, y;
+        uint32_t argb;
+    } cases[] = {
+        {"fuzz_frame_file/rle24.ei", 4, 2, 24, 1, 3, 1, 0xFF0A0B0C},
+        {"fuzz_frame_file/raw32x2.ei", 3, 2, 32, 2, 1, 1, 0x80040506},
+        {"fuzz_frame_file/grey8.ei", 6, 2, 8, 1, 5, 0, 0xFF090909},
+        {"fuzz_frame_file/bits1.ei", 16, 2, 1, 1, 0, 0, 0xFFFFFFFF},
+        {"fuzz_frame_file/bits4.ei", 4, 1, 4, 1, 3, 0, 0xFF090A0B},
+        {"fuzz_frame_file/rgb16.ei", 2, 2, 16, 1, 0, 0, 0xFFF8F8F8},
+        {"fuzz_film_strip/two.flm", 4, 3, 32, 2, 0, 0, 0x6F00254A},
+        {"fuzz_film_strip/empty.flm", 4, 3, 32, 0, -1, -1, 0},
+    };
+    for (const Case &c : cases) {
+        std::string data = ZT_TEST_DATA_DIR;  // the source tree's tests/data/
+        std::string path = data.substr(0, data.size() - std::strlen("tests/data/")) + "fuzz/corpus/" + c.file;
+        ZTClip *clip = openStored(path);
+        ASSERT_NE(clip, nullptr) << c.file << " " << GetErrorZT();
+        EXPECT_EQ(clip->width, c.width) << c.file;
+        EXPECT_EQ(clip->height, c.height) << c.file;
+        EXPECT_EQ(clip->depth, c.depth) << c.file;
+        EXPECT_EQ(clip->sourceFrames, c.frames) << c.file;
+        BeginClipIOZT(clip, TagDone);
+        for (int i = 0; i < c.frames; ++i) {
+            int result = 0;
+            ZTBitmap *frame = readFrame(clip, i, &result);
+            EXPECT_EQ(result, 1) << c.file << " frame " << i;
+            if (i == 0) {
+                EXPECT_EQ(pixel(frame, c.x, c.y), c.argb) << c.file;
+            }
+        }
+        EndClipIOZT(clip, TagDone);
+        FreeClipZT(clip);
+    }
+}
+
+}  // namespace
