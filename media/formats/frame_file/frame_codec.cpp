@@ -19,6 +19,9 @@ class InputWindow {
 public:
     InputWindow(FrameInput &input, uint8_t *buffer, size_t size)
         : input_(input), buffer_(buffer), size_(size), at_(buffer), end_(buffer) {}
+    // A window over bytes already in memory: nothing to refill.
+    InputWindow(FrameInput &input, const uint8_t *data, size_t size)
+        : input_(input), buffer_(nullptr), size_(0), at_(data), end_(data + size) {}
 
     const uint8_t *&at() { return at_; }
     const uint8_t *end() const { return end_; }
@@ -26,6 +29,7 @@ public:
 
     // Moves what is left to the front and reads more; false when nothing came.
     bool refill() {
+        if (!buffer_) return false;
         size_t left = available();
         std::memmove(buffer_, at_, left);
         at_ = buffer_;
@@ -56,19 +60,6 @@ bool decodeRunRow(RunLengthDecoder &decoder, InputWindow &window, uint8_t *out, 
     }
 }
 
-// The working buffer, made one row smaller at a time while memory is short.
-uint8_t *allocateShrinking(size_t *size, size_t rowStep, size_t minimum) {
-    size_t want = std::max(*size, minimum);
-    for (;;) {
-        if (uint8_t *buffer = new (std::nothrow) uint8_t[want]) {
-            *size = want;
-            return buffer;
-        }
-        if (want <= minimum || rowStep == 0) return nullptr;
-        want = want - minimum < rowStep ? minimum : want - rowStep;
-    }
-}
-
 bool readRawRow(InputWindow &window, uint8_t *out, size_t bytes) {
     while (window.available() < bytes)
         if (!window.refill()) return false;
@@ -78,6 +69,36 @@ bool readRawRow(InputWindow &window, uint8_t *out, size_t bytes) {
 }
 
 }  // namespace
+
+uint8_t *CodecBuffer::reserve(size_t wanted, size_t rowStep, size_t minimum, size_t *size) {
+    const size_t want = std::max(wanted, minimum);
+    if (data_ && size_ >= want) {
+        *size = size_;
+        return data_;
+    }
+    for (size_t attempt = want;;) {
+        if (uint8_t *fresh = new (std::nothrow) uint8_t[attempt]) {
+            delete[] data_;
+            data_ = fresh;
+            size_ = attempt;
+            *size = size_;
+            return data_;
+        }
+        if (attempt <= minimum || rowStep == 0) break;
+        attempt = attempt - minimum < rowStep ? minimum : attempt - rowStep;
+    }
+    // Memory is short: what is already held may still do.
+    if (data_ && size_ >= minimum) {
+        *size = size_;
+        return data_;
+    }
+    return nullptr;
+}
+
+const uint8_t *MemoryFrameInput::contiguous(size_t *size) {
+    *size = size_t(end_ - at_);
+    return at_;
+}
 
 size_t MemoryFrameInput::read(uint8_t *to, size_t bytes) {
     size_t n = std::min(bytes, size_t(end_ - at_));
@@ -98,7 +119,7 @@ size_t workingBufferBytes(const FrameHeader &header, uint64_t limit) {
 }
 
 bool decodeFrame(const FrameHeader &header, const ColourTable &table, FrameInput &input,
-                 size_t bufferBytes, ZTBitmap *bitmap) {
+                 size_t bufferBytes, ZTBitmap *bitmap, CodecBuffer *reusable) {
     if (!bitmap || bitmap->depth != 32 || !bitmap->pixels) return false;
     const int depth = header.depth();
     const size_t rowBytes = header.rowBytes();
@@ -108,18 +129,21 @@ bool decodeFrame(const FrameHeader &header, const ColourTable &table, FrameInput
     const int rows = std::min(header.height(), bitmap->height);
     if (rows <= 0 || pixels == 0) return true;
 
-    size_t capacity = bufferBytes;
-    uint8_t *buffer = allocateShrinking(&capacity, rowBytes, rowBytes + 1 + unitBytes);
     std::vector<uint8_t> rowStore;
     bool direct = depth == 32 && size_t(header.width()) <= size_t(bitmap->width);
-    if (!buffer) return false;
     try {
         if (!direct) rowStore.resize(rowBytes + 4);
     } catch (const std::bad_alloc &) {
-        delete[] buffer;
         return false;
     }
-    InputWindow window(input, buffer, capacity);
+    CodecBuffer local;
+    CodecBuffer &working = reusable ? *reusable : local;
+    size_t inMemory = 0;
+    const uint8_t *memory = input.contiguous(&inMemory);
+    size_t capacity = 0;
+    uint8_t *buffer = memory ? nullptr : working.reserve(bufferBytes, rowBytes, rowBytes + 1 + unitBytes, &capacity);
+    if (!memory && !buffer) return false;
+    InputWindow window = memory ? InputWindow(input, memory, inMemory) : InputWindow(input, buffer, capacity);
     RunLengthDecoder decoder(unitBytes);
     bool ok = true;
     for (int y = 0; y < rows && ok; ++y) {
@@ -129,22 +153,22 @@ bool decodeFrame(const FrameHeader &header, const ColourTable &table, FrameInput
                                 : readRawRow(window, row, rowBytes);
         if (ok && !direct) expandRow(row, rowBytes, depth, table, target, pixels);
     }
-    delete[] buffer;
     return ok;
 }
 
 int64_t encodeFrame(const ZTBitmap *bitmap, int depth, bool compress, size_t bufferBytes,
-                    FrameOutput &output) {
+                    FrameOutput &output, CodecBuffer *reusable) {
     if (!bitmap || bitmap->depth != 32 || !bitmap->pixels) return -1;
     const size_t width = size_t(std::max(bitmap->width, 0));
     const unsigned unitBytes = unsigned(depth / 8);
     const size_t rowBytes = width * unitBytes;
     const size_t rowBound = compress ? encodedRowBound(width, unitBytes) : rowBytes;
-    size_t capacity = bufferBytes;
-    uint8_t *buffer = allocateShrinking(&capacity, rowBytes, rowBound);
+    CodecBuffer local;
+    CodecBuffer &working = reusable ? *reusable : local;
+    size_t capacity = 0;
+    uint8_t *buffer = working.reserve(bufferBytes, rowBytes, rowBound, &capacity);
     uint8_t *packed = depth == 32 ? nullptr : new (std::nothrow) uint8_t[rowBytes + 1];
     if (!buffer || (depth != 32 && !packed)) {
-        delete[] buffer;
         delete[] packed;
         return -1;
     }
@@ -173,7 +197,6 @@ int64_t encodeFrame(const ZTBitmap *bitmap, int depth, bool compress, size_t buf
         total += int64_t(bytes);
     }
     if (ok && used) ok = output.write(buffer, used);
-    delete[] buffer;
     delete[] packed;
     return ok ? total : -1;
 }

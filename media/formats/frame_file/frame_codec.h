@@ -18,6 +18,11 @@ class FrameInput {
 public:
     virtual ~FrameInput() = default;
     virtual size_t read(uint8_t *to, size_t bytes) = 0;
+    // All of the remaining bytes in place, when they lie in memory; null otherwise.
+    virtual const uint8_t *contiguous(size_t *size) {
+        *size = 0;
+        return nullptr;
+    }
 };
 
 // Where encoded bytes go; false on a write failure.
@@ -32,10 +37,28 @@ class MemoryFrameInput : public FrameInput {
 public:
     MemoryFrameInput(const uint8_t *data, size_t size) : at_(data), end_(data + size) {}
     size_t read(uint8_t *to, size_t bytes) override;
+    const uint8_t *contiguous(size_t *size) override;
 
 private:
     const uint8_t *at_;
     const uint8_t *end_;
+};
+
+// A working buffer kept between frames, so reading a clip does not allocate
+// (and fault in) a frame's worth of memory for every frame.
+class CodecBuffer {
+public:
+    CodecBuffer() = default;
+    ~CodecBuffer() { delete[] data_; }
+    CodecBuffer(const CodecBuffer &) = delete;
+    CodecBuffer &operator=(const CodecBuffer &) = delete;
+    // At least `minimum` bytes and, memory permitting, `wanted` (made one row
+    // smaller at a time while allocation fails); null without room for the minimum.
+    uint8_t *reserve(size_t wanted, size_t rowStep, size_t minimum, size_t *size);
+
+private:
+    uint8_t *data_ = nullptr;
+    size_t size_ = 0;
 };
 
 // Bytes of the frame before compression.
@@ -50,13 +73,13 @@ size_t workingBufferBytes(const FrameHeader &header, uint64_t limit);
 // it; the rest of the bitmap is left as it was. False when the data ends early,
 // the bitmap is not 32-bit, or no buffer of `bufferBytes` can be had.
 bool decodeFrame(const FrameHeader &header, const ColourTable &table, FrameInput &input,
-                 size_t bufferBytes, ZTBitmap *bitmap);
+                 size_t bufferBytes, ZTBitmap *bitmap, CodecBuffer *buffer = nullptr);
 
 // Encodes a 32-bit bitmap at `depth` (8, 24 or 32 bits), raw or run-length,
 // through a buffer of `bufferBytes` (at least one encoded row is always kept).
 // Returns the bytes written, or -1 on a write or allocation failure.
 int64_t encodeFrame(const ZTBitmap *bitmap, int depth, bool compress, size_t bufferBytes,
-                    FrameOutput &output);
+                    FrameOutput &output, CodecBuffer *buffer = nullptr);
 
 }  // namespace zt::media::framefile
 

@@ -27,6 +27,7 @@ struct FrameFileState {
     ZTFileInfo *file = nullptr;
     std::vector<int64_t> offsets;  // per counted frame; -1 until known
     int64_t end = 0;               // where the next written frame goes
+    CodecBuffer buffer;            // kept from frame to frame
 };
 
 FrameFileState *stateOf(ZTClip *clip) { return static_cast<FrameFileState *>(clip->moduleData); }
@@ -220,7 +221,7 @@ int frameFileReadFrame(ZTClip *clip, ZTBitmap *bitmap, long index, ZTFramePositi
     SeekFileZT(file, long(at.dataStart), 0);
     const uint64_t available = uint64_t(std::min<int64_t>(int64_t(at.header.dataSize), length - at.dataStart));
     FileInput input(file, available);
-    if (!decodeFrame(at.header, at.table, input, workingBufferBytes(at.header, available), bitmap)) {
+    if (!decodeFrame(at.header, at.table, input, workingBufferBytes(at.header, available), bitmap, &state->buffer)) {
         FillBitmapZT(bitmap, clip->fillColour);
         return 0;
     }
@@ -272,7 +273,8 @@ int frameFileWriteFrame(ZTClip *clip, ZTBitmap *bitmap, long, ZTRectT<long> *reg
     int64_t dataBytes = -1;
     if (ok) {
         FileOutput output(file);
-        dataBytes = encodeFrame(picture, depth, header.compression, workingBufferBytes(header, UINT64_MAX), output);
+        dataBytes = encodeFrame(picture, depth, header.compression, workingBufferBytes(header, UINT64_MAX), output,
+                                &state->buffer);
         ok = dataBytes >= 0 && dataBytes <= int64_t(UINT32_MAX);
     }
     if (ok) {
