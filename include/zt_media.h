@@ -358,7 +358,8 @@ ZT_API ZTClip *NewClipZT(void);
 // state, clip id and field cache are not copied. Null when out of memory
 // (error 1). The target must not be the source.
 ZT_API ZTClip *CloneClipZT(ZTClip *source, ZTClip *target);
-// Deletes the clip's scratch frames and frees it; does not close it. Null is ignored.
+// Deletes the clip's scratch frames and frees it, closing it first when it is
+// still open. Null is ignored.
 ZT_API void FreeClipZT(ZTClip *clip);
 // Prepares the clip's file for writing through its module (chosen by the file's
 // extension, else the default module). 0 on failure: error 17, or 18 when the

@@ -162,15 +162,26 @@ int OpenClipZT(ZTClip *clip, TagItem *tags) {
     int ok = clip->format->open(clip, tags);
     if (!ok && GetErrorZT() == ZTERR_None) setError(ZTERR_ModuleFailed);
     uint32_t error = GetErrorZT();
+    const int32_t width = clip->width, height = clip->height, depth = clip->depth, frames = clip->sourceFrames;
+    const uint32_t contents = clip->contents;
     // The kept settings go back over what the module filled in, the template path among them.
     CloneClipZT(kept, clip);
     FreeClipZT(kept);
+    if (ok && (clip->flags & ZTCF_Created)) {
+        // A clip made for writing knew nothing of its file but what it wrote:
+        // the file now says what it holds.
+        clip->width = width, clip->height = height, clip->depth = depth;
+        clip->sourceFrames = frames;
+        clip->contents = contents;
+        if (!clip->runs) clip->frameCount = frames;
+    }
     if (!ok) {
         setError(error);
         return 0;
     }
     setError(ZTERR_None);
-    clip->flags |= ZTCF_Open;
+    // Opened again, the file is read: closing it must not finish it as a new file.
+    clip->flags = (clip->flags & ~uint32_t(ZTCF_Created)) | ZTCF_Open;
     return 1;
 }
 

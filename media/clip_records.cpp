@@ -139,6 +139,9 @@ ZTClip *CloneClipZT(ZTClip *source, ZTClip *target) {
 
 void FreeClipZT(ZTClip *clip) {
     if (!clip) return;
+    // A clip freed while open would lose its file and module state (and a new
+    // file would never be finished): close it first.
+    if (clip->flags & ZTCF_Open) CloseClipZT(clip);
     // Every scratch frame the clip made, also those its run list no longer shows.
     zt::media::deleteScratchFrames(clip->clipId, clip->lastTempFrame);
     dropOptionsBlock(&clip->options);

@@ -351,3 +351,38 @@ TEST_F(BuiltInModules, HandWrittenFilesOfEveryDepthRead) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BuiltInModules, WrittenClipsReopenForReading) {
+    for (const char *name : {"reopen.ei", "reopen.flm"}) {
+        std::string path = folder / name;
+        ZTClip *clip = NewClipZT();
+        clip->fileSpec = MakeFileSpecZT(path.c_str());
+        clip->width = 8, clip->height = 8, clip->contents = 1, clip->alphaMode = 2, clip->alphaPremultiplied = 0;
+        ASSERT_EQ(CreateClipZT(clip, 0), 1);
+        BeginClipIOZT(clip, TagDone);
+        ZTBitmap *picture = randomPicture(8, 8, 9);
+        ZTTimeValue t{0, clip->frameRate};
+        ASSERT_EQ(AddFrameZT(clip, picture, &t, nullptr, TagDone), 1);
+        EndClipIOZT(clip, TagDone);
+        CloseClipZT(clip);
+        const std::string written = readAll(path);
+        ASSERT_EQ(OpenClipZT(clip, TagDone), 1) << name;
+        EXPECT_EQ(clip->flags & ZTCF_Created, 0u);
+        EXPECT_EQ(clip->sourceFrames, 1);
+        BeginClipIOZT(clip, TagDone);
+        int result = 0;
+        ZTBitmap *back = readFrame(clip, 0, &result);
+        EXPECT_EQ(result, 1);
+        EXPECT_EQ(clip->depth, 32);
+        EXPECT_EQ(clip->frameCount, 1);
+        EXPECT_TRUE(samePixels(back, picture)) << name;
+        EndClipIOZT(clip, TagDone);
+        CloseClipZT(clip);
+        EXPECT_EQ(readAll(path), written) << name;  // reading left the file alone
+        FreeClipZT(clip);
+    }
+}
+
+}  // namespace
