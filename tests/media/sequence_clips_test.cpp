@@ -179,3 +179,42 @@ TEST_F(SequenceClips, StreamsOpenAsClipsOfTheirOwn) {
 }
 
 }  // namespace
+
+namespace {
+
+int refuse(ZTClip *, int) { return 0; }
+int frameData(ZTClip *, long index, unsigned long kind, void *buffer, long size) {
+    if (size < 8) return 0;
+    long answer = index * 10 + long(kind);
+    std::memcpy(buffer, &answer, 8);
+    return 1;
+}
+
+TEST_F(SequenceClips, FrameDataAndRefusedTransfers) {
+    frame("d0001.raw", 0xFF0A0B01);
+    frame("d0002.raw", 0xFF0A0B02);
+    std::string path = folder / "d0001.raw";
+    ZTClip *clip = OpenClipZT(const_cast<char *>(path.c_str()), ZTOC_NoSequenceDialog, 1ul, TagDone);
+    ASSERT_NE(clip, nullptr);
+    long answer = 0;
+    ZTTimeValue second{1.0, clip->frameRate};
+    EXPECT_EQ(GetFrameDataZT(clip, &second, 4, &answer, 8), 0);  // outside a transfer
+    BeginClipIOZT(clip, TagDone);
+    EXPECT_EQ(GetFrameDataZT(clip, &second, 4, &answer, 8), 0);  // no such kind, no operation
+    clip->frameDataKinds = 4;
+    module->readFrameData = frameData;
+    ASSERT_EQ(GetFrameDataZT(clip, &second, 4, &answer, 8), 1);
+    EXPECT_EQ(answer, 4);  // a sequence's module is asked for index 0 of the frame's own file
+    ZTTimeValue late{2.0, clip->frameRate};
+    EXPECT_EQ(GetFrameDataZT(clip, &late, 4, &answer, 8), 0);
+    EndClipIOZT(clip, TagDone);
+
+    module->beginIO = refuse;
+    EXPECT_EQ(BeginClipIOZT(clip, TagDone), 0);
+    EXPECT_EQ(GetErrorZT(), ZTERR_ModuleFailed);
+    EXPECT_EQ(clip->flags & ZTCF_InIO, 0u);
+    module->beginIO = nullptr;
+    FreeClipZT(clip);
+}
+
+}  // namespace
