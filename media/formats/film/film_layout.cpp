@@ -1,6 +1,7 @@
 #include "media/formats/film/film_layout.h"
 
 #include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include "media/formats/big_endian.h"
@@ -38,30 +39,35 @@ uint64_t frameOffset(const Trailer &t, uint64_t frame) {
     return (uint64_t(t.height) + t.bandRows) * t.width * 4u * frame;
 }
 
+namespace {
+
 // Each pixel is one 32-bit word: loaded in memory order the two layouts differ
-// by a rotation of one byte, which compilers turn into vector shuffles.
-void fileToBitmapOrder(uint8_t *pixels, size_t count) {
-    for (size_t i = 0; i < count; ++i) {
+// by a rotation of one byte. Blocks of a fixed 16 pixels let compilers turn
+// the rotations into vector shifts.
+template <bool ToBitmap>
+void rotatePixels(uint8_t *pixels, size_t count) {
+    constexpr bool little = std::endian::native == std::endian::little;
+    constexpr int left = (ToBitmap == little) ? 8 : 24;
+    auto turn = [](uint32_t v) { return (v << left) | (v >> (32 - left)); };
+    size_t i = 0;
+    for (; i + 16 <= count; i += 16) {
+        uint32_t block[16];
+        std::memcpy(block, pixels + 4 * i, sizeof block);
+        for (uint32_t &v : block) v = turn(v);
+        std::memcpy(pixels + 4 * i, block, sizeof block);
+    }
+    for (; i < count; ++i) {
         uint32_t v;
         std::memcpy(&v, pixels + 4 * i, 4);
-        if constexpr (std::endian::native == std::endian::little)
-            v = std::rotl(v, 8);
-        else
-            v = std::rotr(v, 8);
+        v = turn(v);
         std::memcpy(pixels + 4 * i, &v, 4);
     }
 }
 
-void bitmapToFileOrder(uint8_t *pixels, size_t count) {
-    for (size_t i = 0; i < count; ++i) {
-        uint32_t v;
-        std::memcpy(&v, pixels + 4 * i, 4);
-        if constexpr (std::endian::native == std::endian::little)
-            v = std::rotr(v, 8);
-        else
-            v = std::rotl(v, 8);
-        std::memcpy(pixels + 4 * i, &v, 4);
-    }
-}
+}  // namespace
+
+void fileToBitmapOrder(uint8_t *pixels, size_t count) { rotatePixels<true>(pixels, count); }
+
+void bitmapToFileOrder(uint8_t *pixels, size_t count) { rotatePixels<false>(pixels, count); }
 
 }  // namespace zt::media::film

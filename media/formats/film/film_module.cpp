@@ -132,9 +132,15 @@ int filmReadFrame(ZTClip *clip, ZTBitmap *bitmap, long index, ZTFramePosition *,
     SeekFileZT(state->file, long(start), 0);
     uint8_t *target = bitmap->pixels + bitmap->firstRowOffset;
     if (pixels == t.width && size_t(bitmap->bytesPerRow) == pixels * 4) {
-        // Rows lie back to back in both: one read.
-        if (rows > 0 && !ReadFileZT(state->file, target, size_t(rows) * pixels * 4)) return 0;
-        fileToBitmapOrder(target, size_t(rows) * pixels);
+        // Rows lie back to back in both: read in pieces small enough to be
+        // turned into the bitmap's order while they are still in the cache.
+        constexpr size_t Piece = 256 * 1024;
+        const size_t total = size_t(std::max(rows, 0)) * pixels * 4;
+        for (size_t done = 0; done < total; done += Piece) {
+            size_t bytes = std::min(Piece, total - done);
+            if (!ReadFileZT(state->file, target + done, bytes)) return 0;
+            fileToBitmapOrder(target + done, bytes / 4);
+        }
         return 1;
     }
     const size_t rowBytes = size_t(t.width) * 4;
