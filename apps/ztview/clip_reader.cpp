@@ -1,0 +1,220 @@
+// The reader job: opens the clip, then reads whichever frame is wanted when the
+// interface is idle. Requests made while a frame is read (a slider dragged
+// quickly) fold into one: only the latest wanted frame is read.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "frame_backdrop.h"
+#include "screenshot.h"
+#include "viewer.h"
+
+namespace ztview {
+
+namespace {
+
+constexpr long MaxViewWidth = 960;
+constexpr long MaxViewHeight = 600;
+constexpr double FallbackRate = 25.0;  // for clips that record no rate
+// Passes the event loop runs after the last headless frame before the
+// screenshot, so the gadgets' own repaints are done.
+constexpr long SettlePasses = 3;
+
+const char *openFailure(unsigned long code) {
+    switch (code) {
+    case ZTERR_General: return "out of memory";
+    case ZTERR_NotFound: return "no such file";
+    case ZTERR_BadFormat: return "no format module reads this kind of file";
+    case ZTERR_ModuleFailed: return "the file is damaged or of an unsupported kind";
+    case ZTERR_Cancelled: return "cancelled";
+    default: return "the clip cannot be read";
+    }
+}
+
+void fail(const std::string &message) {
+    Viewer &v = viewer();
+    std::fprintf(stderr, "ztview: %s\n", message.c_str());
+    if (!v.options.headless) UserMessageZT("%s", message.c_str());
+    v.exitCode = 1;
+    ExitZT();
+}
+
+// The view keeps the frame's aspect and fits the largest size the viewer shows.
+void chooseViewSize(Viewer &v) {
+    long w = std::max<long>(1, v.clip->width), h = std::max<long>(1, v.clip->height);
+    double scale = std::min({1.0, double(MaxViewWidth) / double(w), double(MaxViewHeight) / double(h)});
+    v.viewWidth = std::max<long>(1, long(w * scale));
+    v.viewHeight = std::max<long>(1, long(h * scale));
+}
+
+bool openClip() {
+    Viewer &v = viewer();
+    TagItem tags[] = {{v.options.headless ? ZTOC_NoSequenceDialog : TagIgnore, 0}, {TagDone, 0}};
+    v.clip = OpenClipZT(const_cast<char *>(v.path.c_str()), tags);
+    if (!v.clip) {
+        fail("cannot open " + v.path + ": " + openFailure(GetErrorZT()));
+        return false;
+    }
+    if (!BeginClipIOZT(v.clip, TagDone)) {
+        fail("cannot read " + v.path + ": " + openFailure(GetErrorZT()));
+        return false;
+    }
+    if (v.clip->frameCount <= 0 || v.clip->width <= 0 || v.clip->height <= 0) {
+        fail(v.path + " holds no pictures");
+        return false;
+    }
+    if (!(v.clip->frameRate > 0)) {
+        double rate = FallbackRate;
+        SetClipOptionsZT(v.clip, ZTCO_FrameRate, reinterpret_cast<unsigned long>(&rate), TagDone);
+    }
+    v.rate = v.clip->frameRate > 0 ? v.clip->frameRate : FallbackRate;
+    v.frameCount = v.clip->frameCount;
+    chooseViewSize(v);
+    v.frame = AllocBitmapZT(v.viewWidth, v.viewHeight, 32);
+    v.backdrop = AllocNativeBitmapZT(v.viewWidth, v.viewHeight, 32);
+    v.view = AllocDDBitmapZT(v.viewWidth, v.viewHeight, SuggestedDepthZT());
+    if (!v.frame || !v.backdrop || !v.view) {
+        fail("not enough memory to show " + v.path);
+        return false;
+    }
+    paintBackdrop(v.backdrop);
+    if (!buildPalette()) {
+        fail("cannot make the viewer's window");
+        return false;
+    }
+    v.opened = true;
+    v.wanted = 0;
+    return true;
+}
+
+void readWanted() {
+    Viewer &v = viewer();
+    long index = v.wanted;
+    ZTTimeValue time{double(index), v.clip->frameRate};
+    TagItem scaled[] = {{ZTFR_Width, (unsigned long)v.viewWidth},
+                        {ZTFR_Height, (unsigned long)v.viewHeight},
+                        {TagDone, 0}};
+    bool full = v.viewWidth == v.clip->width && v.viewHeight == v.clip->height;
+    if (!GetFrameZT(v.clip, v.frame, &time, nullptr, full ? nullptr : scaled))
+        std::fprintf(stderr, "ztview: frame %ld of %s cannot be read\n", index, v.path.c_str());
+    CopyBitmapZT(v.backdrop, v.view, 0, 0, -1, -1, 0, 0);
+    AlphaBlendBitmapZT(v.frame, v.view, 0, 0, -1, -1, 0, 0, nullptr);
+    v.shown = index;
+    showFrame();
+}
+
+// Headless mode steps through the frames one per pass, then writes the screenshot and quits.
+void headlessPass(ZTJob *job) {
+    Viewer &v = viewer();
+    if (v.shown != v.wanted) return;
+    if (v.headlessStep + 1 < v.options.frames) {
+        ++v.headlessStep;
+        v.wanted = v.headlessStep % v.frameCount;
+        v.settlePasses = 0;
+        return;
+    }
+    if (++v.settlePasses < SettlePasses) return;
+    std::string error;
+    char timecode[16];
+    ZTTimeValue time{double(v.shown), v.rate};
+    TimecodeToStringZT(timecode, &time, ZTUnitsTimecode, 0);
+    if (saveScreenshot(v.palette ? v.palette->window : nullptr, v.options.screenshot, &error)) {
+        std::printf("ztview: showed %ld frames of %s, the last frame %ld (%s); screenshot written to %s\n",
+                    v.options.frames, v.path.c_str(), v.shown, timecode, v.options.screenshot.c_str());
+    } else {
+        std::fprintf(stderr, "ztview: %s\n", error.c_str());
+        v.exitCode = 1;
+    }
+    AbortJobZT(job);
+    ExitZT();
+}
+
+void playPass() {
+    Viewer &v = viewer();
+    long elapsed = ElapsedTimeZT(v.playClock);
+    long frame = v.playFrom + long(double(elapsed) * v.rate / 1000.0);
+    v.wanted = frame % v.frameCount;
+}
+
+int readerJob(ZTJob *job, unsigned long message) {
+    if (message == ZTJM_Start) return 1;
+    if (message != ZTJM_Step) return 0;
+    Viewer &v = viewer();
+    if (!v.opened) {
+        bool ok = openClip();
+        NotBusyZT();
+        if (!ok) AbortJobZT(job);
+        return 0;
+    }
+    if (v.options.headless) headlessPass(job);
+    else if (v.playing) playPass();
+    if (!v.clip) return 0;
+    if (v.wanted != v.shown) {
+        readWanted();
+    } else if (v.playing) {
+        // Nothing due yet: give the processor back instead of spinning the loop.
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    } else if (!v.options.headless) {
+        AbortJobZT(job);  // idle until the next request
+    }
+    return 0;
+}
+
+void runReader() {
+    Viewer &v = viewer();
+    if (v.job && !(v.job->flags & ZTJF_Running)) StartJobZT(v.job, 0);
+}
+
+}  // namespace
+
+bool startReader() {
+    Viewer &v = viewer();
+    v.job = AddJobZT(readerJob);
+    if (!v.job) return false;
+    BusyZT();  // until the clip is open
+    StartJobZT(v.job, 0);
+    return true;
+}
+
+void wantFrame(long frame) {
+    Viewer &v = viewer();
+    if (!v.opened || v.frameCount <= 0) return;
+    v.wanted = std::clamp<long>(frame, 0, v.frameCount - 1);
+    if (v.playing) {
+        v.playFrom = v.wanted;
+        StartTimerZT(&v.playClock);
+    }
+    runReader();
+}
+
+void setPlaying(bool on) {
+    Viewer &v = viewer();
+    if (!v.opened || v.options.headless || on == v.playing) return;
+    v.playing = on;
+    if (on) {
+        v.playFrom = v.shown >= 0 ? v.shown : 0;
+        StartTimerZT(&v.playClock);
+    }
+    updatePlayButton();
+    runReader();
+}
+
+void closeClip() {
+    Viewer &v = viewer();
+    if (v.job) RemoveJobZT(v.job);
+    v.job = nullptr;
+    if (v.clip) {
+        EndClipIOZT(v.clip, TagDone);
+        FreeClipZT(v.clip);
+        v.clip = nullptr;
+    }
+    FreeBitmapZT(v.frame);
+    FreeBitmapZT(v.backdrop);
+    FreeBitmapZT(v.view);
+    v.frame = nullptr;
+    v.backdrop = v.view = nullptr;
+    v.opened = false;
+}
+
+}  // namespace ztview

@@ -1,0 +1,69 @@
+// ztview: shows the frames of a clip in a palette: the frame, a slider, a
+// timecode field, play and pause, and what the clip is.
+//
+//   ztview [CLIP]
+//   ztview --headless [--frames N] [--screenshot FILE.png] [CLIP]
+#include <ztlib.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "command_line.h"
+#include "key_actions.h"
+#include "sample_clip.h"
+#include "viewer.h"
+
+namespace ztview {
+
+Viewer &viewer() {
+    static Viewer v;
+    return v;
+}
+
+}  // namespace ztview
+
+int main(int argc, char **argv) {
+    using namespace ztview;
+    Viewer &v = viewer();
+    std::string error;
+    if (!parseCommandLine(argc, argv, &v.options, &error)) {
+        std::fprintf(stderr, "ztview: %s\n%s", error.c_str(), usageText());
+        return 2;
+    }
+    if (v.options.help) {
+        std::fputs(usageText(), stdout);
+        return 0;
+    }
+    if (v.options.headless) {
+        // The window layer runs on the offscreen driver when no display is named.
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
+    }
+    ZTEnvironment *env = InitZT(handleEvent, "ztview", nullptr, nullptr, TagDone);
+    if (!env) {
+        std::fprintf(stderr, "ztview: the library did not start (error %lu)\n", GetErrorZT());
+        return 1;
+    }
+    if (v.options.headless) SetErrorModeZT(1);  // nobody is there to answer a message
+    SetKeyFileZT(keyFilePath(env->homeFolder), keySections());
+    InitFormatModulesZT(nullptr);
+
+    v.path = v.options.clip;
+    if (v.path.empty()) {
+        v.path = sampleClip(&error);
+        if (v.path.empty()) {
+            std::fprintf(stderr, "ztview: cannot make the sample clip: %s\n", error.c_str());
+            CleanUpZT();
+            return 1;
+        }
+    }
+    if (!startReader()) {
+        std::fprintf(stderr, "ztview: out of memory\n");
+        CleanUpZT();
+        return 1;
+    }
+    HandleGUIZT();
+    closeClip();
+    CleanUpZT();
+    return v.exitCode;
+}

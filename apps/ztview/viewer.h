@@ -1,0 +1,70 @@
+// The viewer's state: the open clip, the frame on show and what is wanted next,
+// and the palette that shows it. One viewer per process, on the main thread.
+#ifndef ZTVIEW_VIEWER_H
+#define ZTVIEW_VIEWER_H
+
+#include <ztlib.h>
+
+#include <string>
+
+#include "command_line.h"
+
+namespace ztview {
+
+// Gadget ids of the viewer palette.
+enum : unsigned short {
+    PaletteId = 1,
+    FrameViewId = 1,
+    PlayButtonId,
+    FrameSliderId,
+    TimecodeId,
+    InfoTextId,
+};
+
+struct Viewer {
+    Options options;
+    std::string path;             // the clip being shown
+    ZTClip *clip = nullptr;       // open and inside a transfer bracket
+    long frameCount = 0;
+    double rate = 0;              // frames per second the clip plays at
+    long viewWidth = 0, viewHeight = 0;  // the frame as shown (scaled down to fit)
+    ZTBitmap *frame = nullptr;    // the frame read, at the view's size
+    ZTNativeBitmap *backdrop = nullptr;  // chequerboard behind transparent parts
+    ZTNativeBitmap *view = nullptr;      // the frame blended over the backdrop
+    ZTPalette *palette = nullptr;
+
+    long shown = -1;              // frame in `view`, -1 none yet
+    long wanted = 0;              // frame the user asked for
+    bool playing = false;
+    long playClock = 0;           // StartTimerZT stamp of the frame playing started at
+    long playFrom = 0;
+    bool editingTime = false;     // the timecode field holds a time not yet committed
+
+    ZTJob *job = nullptr;         // opens the clip, reads wanted frames, plays
+    bool opened = false;
+    long headlessStep = 0;        // frames stepped through so far in headless mode
+    long settlePasses = 0;        // passes since the last headless frame was shown
+    int exitCode = 0;
+};
+
+Viewer &viewer();
+
+// Reading (clip_reader.cpp): the job that opens the clip and reads frames.
+bool startReader();
+// Asks for a frame (clamped to the clip); the reader job shows it when idle.
+void wantFrame(long frame);
+void setPlaying(bool on);
+// Frees the clip and bitmaps.
+void closeClip();
+
+// The palette (viewer_palette.cpp).
+bool buildPalette();
+// Paints the view into the frame gadget and brings slider, timecode and button in line.
+void showFrame();
+void updatePlayButton();
+// The application's event callback.
+void handleEvent(ZTEvent *event);
+
+}  // namespace ztview
+
+#endif
