@@ -138,14 +138,14 @@ bool buildPalette() {
     InitGroupZT();
     AddGadgetZT(PlayButtonId, 0, 0, ZTGadgetButton, ZTSizeSixth, "Play", TagDone);
     long timeWidth = 0;
-    GetGadgetSizeZT(ZTGadgetText, ZTSizeSixth, &timeWidth, nullptr);
+    GetGadgetSizeZT(ZTGadgetText, ZTSizeQuarter, &timeWidth, nullptr);
     long sliderWidth = std::max<long>(80, v.viewWidth - long(GetGadgetWidthZT(ZTGadgetButton, ZTSizeSixth)) -
                                               timeWidth - 48);
     AddGadgetZT(FrameSliderId, ZTPL_RightOf | ZTPL_CentreOnY, PlayButtonId, ZTGadgetHScroller, ZTSizeStandard, "",
                 ZTGA_Min, 0UL, ZTGA_Max, (unsigned long)v.frameCount, ZTGA_Width, (unsigned long)sliderWidth,
                 ZTGA_Height, SliderHeight, TagDone);
-    AddGadgetZT(TimecodeId, ZTPL_RightOf | ZTPL_CentreOnY, FrameSliderId, ZTGadgetText, ZTSizeSixth, "",
-                ZTGA_MaxChars, 11UL, TagDone);
+    AddGadgetZT(TimecodeId, ZTPL_RightOf | ZTPL_CentreOnY, FrameSliderId, ZTGadgetText, ZTSizeQuarter, "",
+                ZTGA_MaxChars, 11UL, ZTGA_Chars, 11UL, TagDone);
     EndGroupZT(2, ZTPL_AlignLeft | ZTPL_Below, 1, "", TagDone);
 
     InitGroupZT();
@@ -172,7 +172,10 @@ void showFrame() {
     if (ZTItem *view = FindItem2ZT(v.palette, FrameViewId)) paintView(view);
     long frame = v.shown >= 0 ? v.shown : 0;
     ZTItem *slider = FindItem2ZT(v.palette, FrameSliderId);
-    if (slider && slider->state != frame) SetGadgetStateZT(slider, double(frame));
+    if (slider && slider->state != frame) {
+        SetGadgetStateZT(slider, double(frame));
+        UpdateGadgetZT(slider);
+    }
     ZTItem *field = FindItem2ZT(v.palette, TimecodeId);
     // A time being typed stays until it is committed.
     if (field && !v.editingTime) {
@@ -187,7 +190,10 @@ void showFrame() {
 void updatePlayButton() {
     Viewer &v = viewer();
     if (ZTItem *button = v.palette ? FindItem2ZT(v.palette, PlayButtonId) : nullptr)
+    {
         ModifyItemZT(button, ZTGA_Title, reinterpret_cast<unsigned long>(v.playing ? "Pause" : "Play"), TagDone);
+        UpdateGadgetZT(button);
+    }
 }
 
 void handleEvent(ZTEvent *e) {
