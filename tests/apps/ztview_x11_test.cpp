@@ -44,8 +44,14 @@ protected:
 
     bool startViewer(std::vector<std::string> args = {}) {
         args.insert(args.begin(), tool);
-        auto env = childEnvironment(
-            {{"DISPLAY", server.display()}, {"WAYLAND_DISPLAY", ""}, {"XDG_CACHE_HOME", folder / "cache"}});
+        // A sanitizer build of the viewer reports libdbus's buffer at exit, as this program would.
+        std::string suppressions = folder.write("lsan.supp", "leak:libdbus-1.so\n");
+        const char *lsan = std::getenv("LSAN_OPTIONS");
+        std::string lsanOptions = std::string(lsan && *lsan ? std::string(lsan) + ":" : "") + "suppressions=" + suppressions;
+        auto env = childEnvironment({{"DISPLAY", server.display()},
+                                     {"WAYLAND_DISPLAY", ""},
+                                     {"XDG_CACHE_HOME", folder / "cache"},
+                                     {"LSAN_OPTIONS", lsanOptions}});
         return viewer.start(args, env, folder / "out.txt", folder / "err.txt");
     }
     bool screen(Picture *picture) {
