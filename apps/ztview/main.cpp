@@ -39,7 +39,8 @@ int main(int argc, char **argv) {
         unsetenv("DISPLAY");
         unsetenv("WAYLAND_DISPLAY");
     }
-    ZTEnvironment *env = InitZT(handleEvent, "ztview", nullptr, nullptr, TagDone);
+    ZTEnvironment *env = InitZT(handleEvent, "ztview", nullptr, nullptr, ZTI_ClassName,
+                                reinterpret_cast<unsigned long>("ztview"), TagDone);
     if (!env) {
         std::fprintf(stderr, "ztview: the library did not start (error %lu)\n", GetErrorZT());
         return 1;

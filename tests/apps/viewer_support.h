@@ -125,17 +125,19 @@ private:
 };
 
 // The frames of a clip as the viewer should show them: read through the
-// library and blended over the viewer's chequerboard.
-inline std::vector<Picture> expectedViews(const std::string &clipPath) {
+// library (scaled to width x height when given) and blended over the viewer's chequerboard.
+inline std::vector<Picture> expectedViews(const std::string &clipPath, long width = 0, long height = 0) {
     std::vector<Picture> views;
     ZTClip *clip = OpenClipZT(const_cast<char *>(clipPath.c_str()), ZTOC_NoSequenceDialog, 0UL, TagDone);
     if (!clip) return views;
     BeginClipIOZT(clip, TagDone);
-    ZTBitmap *frame = AllocBitmapZT(clip->width, clip->height, 32);
-    ZTNativeBitmap *view = AllocNativeBitmapZT(clip->width, clip->height, 32);
+    if (width <= 0 || height <= 0) width = clip->width, height = clip->height;
+    ZTBitmap *frame = AllocBitmapZT(width, height, 32);
+    ZTNativeBitmap *view = AllocNativeBitmapZT(width, height, 32);
     for (long i = 0; frame && view && i < clip->frameCount; ++i) {
         ZTTimeValue time{double(i), clip->frameRate};
-        GetFrameZT(clip, frame, &time, nullptr, TagDone);
+        GetFrameZT(clip, frame, &time, nullptr, ZTFR_Width, (unsigned long)width, ZTFR_Height, (unsigned long)height,
+                   TagDone);
         for (long y = 0; y < view->height; ++y)
             for (long x = 0; x < view->width; ++x) {
                 unsigned long c = ztview::backdropColour(x, y);

@@ -107,29 +107,35 @@ TEST_F(ZtviewHeadless, ScreenshotShowsTheLastFrameSteppedTo) {
     EXPECT_NE(views[5].at(2, 235), views[5].at(10, 235));
 }
 
-TEST_F(ZtviewHeadless, StepsWrapAroundTheEndOfTheClip) {
-    // A clip of three frames of its own.
-    std::string path = folder / "three.ei";
-    {
-        ZTClip *clip = NewClipZT();
-        clip->fileSpec = MakeFileSpecZT(path.c_str());
-        clip->width = 40;
-        clip->height = 30;
-        clip->contents = 1;
-        clip->frameRate = clip->fileRate = clip->openRate = 30;
-        clip->alphaMode = ZTAlphaStored;
-        ASSERT_TRUE(CreateClipZT(clip, 0) && BeginClipIOZT(clip, TagDone));
-        ZTBitmap *frame = AllocBitmapZT(40, 30, 32);
-        const unsigned long colours[] = {0xFFC00000, 0x8000C000, 0xFF0000C0};
-        for (int i = 0; i < 3; ++i) {
-            FillBitmapZT(frame, colours[i]);
-            ZTTimeValue time{double(i), 30};
-            ASSERT_TRUE(AddFrameZT(clip, frame, &time, nullptr, TagDone));
+// Writes a frame file of three frames; the middle one translucent, with a stripe per row band.
+void writeThreeFrames(const std::string &path, long width, long height) {
+    ZTClip *clip = NewClipZT();
+    clip->fileSpec = MakeFileSpecZT(path.c_str());
+    clip->width = int32_t(width);
+    clip->height = int32_t(height);
+    clip->contents = 1;
+    clip->frameRate = clip->fileRate = clip->openRate = 30;
+    clip->alphaMode = ZTAlphaStored;
+    ASSERT_TRUE(CreateClipZT(clip, 0) && BeginClipIOZT(clip, TagDone));
+    ZTBitmap *frame = AllocBitmapZT(width, height, 32);
+    const unsigned long colours[] = {0xFFC00000, 0x8000C000, 0xFF0000C0};
+    for (int i = 0; i < 3; ++i) {
+        FillBitmapZT(frame, colours[i]);
+        for (long x = 0; x < width; x += 7) {
+            ZTRGB white{65535, 65535, 65535, 65535};
+            WritePixelZT(frame, x, (x / 7) % height, &white);
         }
-        FreeBitmapZT(frame);
-        EXPECT_TRUE(EndClipIOZT(clip, TagDone));
-        FreeClipZT(clip);
+        ZTTimeValue time{double(i), 30};
+        ASSERT_TRUE(AddFrameZT(clip, frame, &time, nullptr, TagDone));
     }
+    FreeBitmapZT(frame);
+    EXPECT_TRUE(EndClipIOZT(clip, TagDone));
+    FreeClipZT(clip);
+}
+
+TEST_F(ZtviewHeadless, StepsWrapAroundTheEndOfTheClip) {
+    std::string path = folder / "three.ei";
+    ASSERT_NO_FATAL_FAILURE(writeThreeFrames(path, 40, 30));
     std::string shot = folder / "three.png";
     ASSERT_EQ(run({"--headless", "--frames", "5", "--screenshot", shot, path}), 0) << err;
     EXPECT_NE(out.find("the last frame 1 (00:00:00:01)"), std::string::npos) << out;
@@ -141,6 +147,22 @@ TEST_F(ZtviewHeadless, StepsWrapAroundTheEndOfTheClip) {
     ASSERT_TRUE(locate(picture, views[1], &left, &top));
     EXPECT_EQ(frameShownAt(picture, views, left, top), 1);
     EXPECT_FALSE(std::filesystem::exists(folder / "cache/ztlib/ztview-sample-2.ei"));  // no sample made
+}
+
+TEST_F(ZtviewHeadless, LargeFramesAreScaledDownToFit) {
+    std::string path = folder / "wide.ei";
+    ASSERT_NO_FATAL_FAILURE(writeThreeFrames(path, 1200, 300));
+    std::string shot = folder / "wide.png";
+    ASSERT_EQ(run({"--headless", "--frames", "3", "--screenshot", shot, path}), 0) << err;
+    Picture picture;
+    ASSERT_TRUE(readPng(shot, &picture));
+    // 1200 x 300 fits 960 pixels across at 960 x 240.
+    std::vector<Picture> views = expectedViews(path, 960, 240);
+    ASSERT_EQ(views.size(), 3u);
+    long left = 0, top = 0;
+    ASSERT_TRUE(locate(picture, views[2], &left, &top));
+    EXPECT_EQ(frameShownAt(picture, views, left, top), 2);
+    EXPECT_LT(picture.width, 1200);
 }
 
 TEST_F(ZtviewHeadless, AScreenshotThatCannotBeWrittenIsAnError) {
