@@ -5,6 +5,7 @@
 
 #if ZT_TEST_HAVE_X11
 
+#include <algorithm>
 #include <filesystem>
 
 #include "apps/viewer_support.h"
@@ -106,6 +107,24 @@ protected:
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
 
+    // A point inside the timecode field: the white box in the row of controls under the frame.
+    bool findTimecodeField(long *x, long *y) {
+        Picture p;
+        if (!screen(&p)) return false;
+        for (long row = top + 240; row < std::min(p.height, top + 240 + 100); ++row) {
+            long run = 0;
+            for (long col = left; col < p.width; ++col) {
+                run = p.at(col, row) == 0xFFFFFF ? run + 1 : 0;
+                if (run == 12) {
+                    *x = col;
+                    *y = row + 3;
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+
     XvfbServer server;
     TempFolder folder;
     Process viewer;
@@ -165,6 +184,29 @@ TEST_F(ZtviewOnX, SpaceAndClicksPlayAndPause) {
     EXPECT_GE(stopped, 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
     EXPECT_EQ(frameNow(), stopped);
+}
+
+TEST_F(ZtviewOnX, ATimeTypedIntoTheTimecodeFieldIsShown) {
+    ASSERT_TRUE(startViewer());
+    ASSERT_NO_FATAL_FAILURE(findFirstFrame());
+    long x = 0, y = 0;
+    ASSERT_TRUE(findTimecodeField(&x, &y));
+    ASSERT_EQ(xdotool({"mousemove", std::to_string(x), std::to_string(y), "click", "1"}), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    ASSERT_EQ(xdotool({"key", "ctrl+a"}), 0);
+    ASSERT_EQ(xdotool({"type", "1:10"}), 0);
+    ASSERT_EQ(xdotool({"key", "Return"}), 0);
+    EXPECT_EQ(waitForFrame(34), 34);  // one second and ten frames at 24 frames per second
+    // The slider's right arrow, just left of the field, steps on one frame.
+    ASSERT_EQ(xdotool({"mousemove", std::to_string(x - 24), std::to_string(y), "click", "1"}), 0);
+    EXPECT_EQ(waitForFrame(35), 35);
+    // A time past the end shows the last frame.
+    ASSERT_EQ(xdotool({"mousemove", std::to_string(x), std::to_string(y), "click", "1"}), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    ASSERT_EQ(xdotool({"key", "ctrl+a"}), 0);
+    ASSERT_EQ(xdotool({"type", "5:00"}), 0);
+    ASSERT_EQ(xdotool({"key", "Return"}), 0);
+    EXPECT_EQ(waitForFrame(47), 47);
 }
 
 }  // namespace
