@@ -39,8 +39,9 @@ int main(int argc, char **argv) {
         unsetenv("DISPLAY");
         unsetenv("WAYLAND_DISPLAY");
     }
-    ZTEnvironment *env = InitZT(handleEvent, "ztview", nullptr, nullptr, ZTI_ClassName,
-                                reinterpret_cast<unsigned long>("ztview"), TagDone);
+    // No class name: with one, a second viewer would hand its arguments to the
+    // first and stop, and viewers of different clips are meant to run side by side.
+    ZTEnvironment *env = InitZT(handleEvent, "ztview", nullptr, nullptr, TagDone);
     if (!env) {
         std::fprintf(stderr, "ztview: the library did not start (error %lu)\n", GetErrorZT());
         return 1;
