@@ -30,7 +30,7 @@ public:
 
 private:
     static constexpr size_t MaxLevels = 8;
-    void carry(size_t level, size_t run, uint16_t was, uint16_t now);
+    void update(size_t level, size_t i, uint16_t was, uint16_t now);
 
     std::unique_ptr<uint16_t[]> storage_;
     uint16_t *level_[MaxLevels] = {};

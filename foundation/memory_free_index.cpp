@@ -237,8 +237,8 @@ FreeIndex::Found FreeIndex::firstFit(uint64_t size) const {
         for (size_t i = 0; i < used_ && !p; ++i)
             if (slots_[i] && slots_[i]->walked && poolMax_.get(i) == Saturated && slots_[i]->max >= size) p = slots_[i];
     }
-    if (!p) return {nullptr, nullptr, 0, {nullptr, nullptr}};
-    BlockHeader *block = p->firstFit(size);
+    BlockHeader *block = p ? p->firstFit(size) : nullptr;  // the maxima are exact: p has one
+    if (!block) return {nullptr, nullptr, 0, {nullptr, nullptr}};
     return {block, p->pool, sizeOf(p->pool, block), p->around(block)};
 }
 

@@ -20,12 +20,13 @@
 // of the cell where its header lies; 0 means none. A request fits a block
 // exactly when the block's code is at least the request's key (its size in
 // granules plus one, shifted the same way), so codes compare like sizes.
-// - The largest code of every row of 16 cells and of every group of 16 rows
-//   lead a search straight to the first cell that fits.
-// - A bit per cell, and a bit per 64 cells, find the free blocks closest to a
-//   place.
-// For a 128 KiB pool that is under 5 KiB. The codes of the pools' largest
-// blocks, in list order, find the first pool that can hold a request.
+// - The codes are lane maxima (lane_maxima.h): the first cell whose code is at
+//   least a key is found by looking at one run of 16 codes per level.
+// - A bit per cell where a free block starts, and a bit per 64 cells, find the
+//   free blocks closest to a place.
+// For a 128 KiB pool that is under 5 KiB (under 4 %). The pools' largest
+// codes, in list order, are lane maxima too; they find the first pool that can
+// hold a request.
 //
 // A pool made for one large block is not cut into cells: it seldom holds more
 // than one free block, so its free list is walked.

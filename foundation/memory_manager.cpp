@@ -262,18 +262,19 @@ void release(void *memory, const char *file, short line) {
     // that the headers around the block are written but not read.
     PoolHeader *pool = block->pool;
     uint64_t size = block->size;
+    MinNode *usedPred = block->link.pred, *usedSucc = block->link.succ;
     BlockHeader *after = headerAt(block->data + size);
     // The header after the block is in the used list unless it is free.
-    bool afterFree = &after->link != block->link.succ;
+    bool afterFree = &after->link != usedSucc;
     uint64_t absorbed = afterFree ? freeIndex.sizeOf(pool, after) + BlockHeaderSize : 0;
-    join(block->link.pred, block->link.succ);  // leaves the used list
+    join(usedPred, usedSucc);  // leaves the used list
     // With a free block after it, the block's neighbours are that block's.
     FreeIndex::Neighbours near = freeIndex.around(pool, afterFree ? after : block);
     BlockHeader *lower = near.lower;
-    uint64_t lowerSize = lower ? freeIndex.sizeOf(pool, lower) : 0;
-    if (lower && reinterpret_cast<uint8_t *>(lower) + BlockHeaderSize + lowerSize == reinterpret_cast<uint8_t *>(block)) {
-        // a free block lies directly below: the block and what it absorbed vanish into it
-        lower->size = lowerSize + BlockHeaderSize + size + absorbed;
+    // A free block directly below lies between the block and its predecessor in the used list.
+    if (lower && static_cast<void *>(lower) > static_cast<void *>(usedPred)) {
+        // the block and what it absorbed vanish into the free block below
+        lower->size = freeIndex.sizeOf(pool, lower) + BlockHeaderSize + size + absorbed;
         if (afterFree) {
             join(&lower->link, succNode(pool, near.upper));
             freeIndex.erase(pool, after);
