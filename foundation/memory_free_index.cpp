@@ -10,12 +10,15 @@ namespace {
 constexpr size_t Granule = Alignment;
 constexpr size_t CellBytes = 64;
 constexpr size_t GranulesPerCell = CellBytes / Granule;
-constexpr size_t CellsPerWord = 64;
+constexpr size_t BitsPerWord = 64;
+constexpr size_t CellsPerWord = BitsPerWord / GranulesPerCell;
+// Words of start bits covered by the words of the summary of an ordinary pool.
+constexpr size_t SummaryWords = 4;
 
 static_assert(2 * BlockHeaderSize >= CellBytes, "two free block starts could share a cell");
 static_assert(GranulesPerCell == 4, "the granule of a header takes two bits of its code");
-// One word of bits covers the words of cell bits of an ordinary pool.
-static_assert((MinPoolPayload + PoolOverhead + CellBytes * CellsPerWord - 1) / (CellBytes * CellsPerWord) <= 64);
+static_assert((MinPoolPayload + PoolOverhead + Granule * BitsPerWord - 1) / (Granule * BitsPerWord) <=
+              SummaryWords * BitsPerWord);
 
 // Codes and keys: granules plus one, shifted past the two granule bits. Sizes
 // above MaxCodedSize (only in pools made for one large block) share the
@@ -43,13 +46,16 @@ struct FreeIndex::PoolIndex {
     uint64_t max = 0;  // walked: its largest free block, when it has one
 
     LaneMaxima codes;  // per cell
-    // A bit per cell where a free block starts, and a bit per nonzero word of those.
+    // A bit per granule where a free block starts, and a bit per nonzero word of those.
     std::unique_ptr<uint64_t[]> starts;
-    uint64_t words = 0;
+    uint64_t summary[SummaryWords] = {};
+    size_t summaryWords = 0;
 
     bool allocate(size_t poolBytes) {
-        size_t cells = (poolBytes + CellBytes * CellsPerWord - 1) / (CellBytes * CellsPerWord) * CellsPerWord;
-        starts.reset(new (std::nothrow) uint64_t[cells / CellsPerWord]());
+        size_t words = (poolBytes + Granule * BitsPerWord - 1) / (Granule * BitsPerWord);
+        size_t cells = words * CellsPerWord;
+        summaryWords = (words + BitsPerWord - 1) / BitsPerWord;
+        starts.reset(new (std::nothrow) uint64_t[words]());
         return starts && codes.reset(cells);
     }
 
@@ -61,14 +67,46 @@ struct FreeIndex::PoolIndex {
         return mem::headerAt(base + cell * CellBytes + (codes.get(cell) & 3) * Granule);
     }
 
-    void mark(size_t cell, bool start) {
+    void mark(size_t granule, bool start) {
         uint64_t *bits = starts.get();
-        size_t w = cell / CellsPerWord;
-        uint64_t bit = uint64_t(1) << (cell % CellsPerWord);
+        size_t w = granule / BitsPerWord;
+        uint64_t bit = uint64_t(1) << (granule % BitsPerWord);
         uint64_t word = start ? bits[w] | bit : bits[w] & ~bit;
         bits[w] = word;
-        words = word ? words | uint64_t(1) << w : words & ~(uint64_t(1) << w);
+        uint64_t &sum = summary[w / BitsPerWord];
+        uint64_t wordBit = uint64_t(1) << (w % BitsPerWord);
+        sum = word ? sum | wordBit : sum & ~wordBit;
     }
+    // The highest start below granule g and the lowest above it, or None.
+    static constexpr size_t None = ~size_t(0);
+    size_t startBelow(size_t g) const {
+        const uint64_t *bits = starts.get();
+        size_t w = g / BitsPerWord;
+        if (uint64_t below = bits[w] & bitsBelow(g % BitsPerWord)) return w * BitsPerWord + highest(below);
+        // the nearest word below with a start, by the summary
+        size_t s = w / BitsPerWord;
+        uint64_t words = summary[s] & bitsBelow(w % BitsPerWord);
+        while (!words) {
+            if (s == 0) return None;
+            words = summary[--s];
+        }
+        size_t v = s * BitsPerWord + highest(words);
+        return v * BitsPerWord + highest(bits[v]);
+    }
+    size_t startAbove(size_t g) const {
+        const uint64_t *bits = starts.get();
+        size_t w = g / BitsPerWord;
+        if (uint64_t above = bits[w] & bitsAbove(g % BitsPerWord)) return w * BitsPerWord + lowest(above);
+        size_t s = w / BitsPerWord;
+        uint64_t words = summary[s] & bitsAbove(w % BitsPerWord);
+        while (!words) {
+            if (++s == summaryWords) return None;
+            words = summary[s];
+        }
+        size_t v = s * BitsPerWord + lowest(words);
+        return v * BitsPerWord + lowest(bits[v]);
+    }
+    BlockHeader *headerAtGranule(size_t g) const { return g == None ? nullptr : mem::headerAt(base + g * Granule); }
 
     // The pool's largest free block as a code, for the pools' maxima.
     uint16_t topCode() {
@@ -105,35 +143,8 @@ struct FreeIndex::PoolIndex {
             }
             return n;
         }
-        const uint64_t *bits = starts.get();
-        size_t granule = granuleOf(address);
-        size_t cell = granule / GranulesPerCell, w = cell / CellsPerWord, bit = cell % CellsPerWord;
-        uint64_t word = bits[w];
-        // A free block starting in the same cell lies below or above the address.
-        size_t here = codes.get(cell) & 3, at = granule % GranulesPerCell;
-        bool inCell = word >> bit & 1;
-        Neighbours n;
-        if (inCell && here < at) {
-            n.lower = headerOf(cell);
-        } else if (uint64_t lower = word & bitsBelow(bit)) {
-            n.lower = headerOf(w * CellsPerWord + highest(lower));
-        } else if (uint64_t before = words & bitsBelow(w)) {
-            size_t v = highest(before);
-            n.lower = headerOf(v * CellsPerWord + highest(bits[v]));
-        } else {
-            n.lower = nullptr;
-        }
-        if (inCell && here > at) {
-            n.upper = headerOf(cell);
-        } else if (uint64_t upper = word & bitsAbove(bit)) {
-            n.upper = headerOf(w * CellsPerWord + lowest(upper));
-        } else if (uint64_t after = words & bitsAbove(w)) {
-            size_t v = lowest(after);
-            n.upper = headerOf(v * CellsPerWord + lowest(bits[v]));
-        } else {
-            n.upper = nullptr;
-        }
-        return n;
+        size_t g = granuleOf(address);
+        return {headerAtGranule(startBelow(g)), headerAtGranule(startAbove(g))};
     }
 };
 
@@ -191,7 +202,7 @@ void FreeIndex::insert(PoolHeader *pool, BlockHeader *block) {
     PoolIndex *p = of(pool);
     if (!p->walked) {
         size_t g = p->granuleOf(block);
-        p->mark(g / GranulesPerCell, true);
+        p->mark(g, true);
         p->codes.set(g / GranulesPerCell, codeFor(block->size, g));
     }
     changed(p);
@@ -200,9 +211,9 @@ void FreeIndex::insert(PoolHeader *pool, BlockHeader *block) {
 void FreeIndex::erase(PoolHeader *pool, BlockHeader *block) {
     PoolIndex *p = of(pool);
     if (!p->walked) {
-        size_t cell = p->cellOf(block);
-        p->mark(cell, false);
-        p->codes.set(cell, 0);
+        size_t g = p->granuleOf(block);
+        p->mark(g, false);
+        p->codes.set(g / GranulesPerCell, 0);
     }
     changed(p);
 }
@@ -219,10 +230,10 @@ void FreeIndex::resized(PoolHeader *pool, BlockHeader *block) {
 void FreeIndex::replaced(PoolHeader *pool, BlockHeader *gone, BlockHeader *block) {
     PoolIndex *p = of(pool);
     if (!p->walked) {
-        size_t g = p->granuleOf(block), cleared = p->cellOf(gone);
+        size_t g = p->granuleOf(block), cleared = p->granuleOf(gone);
         p->mark(cleared, false);
-        p->mark(g / GranulesPerCell, true);
-        p->codes.replace(cleared, g / GranulesPerCell, codeFor(block->size, g));
+        p->mark(g, true);
+        p->codes.replace(cleared / GranulesPerCell, g / GranulesPerCell, codeFor(block->size, g));
     }
     changed(p);
 }

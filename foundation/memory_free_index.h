@@ -22,9 +22,9 @@
 // granules plus one, shifted the same way), so codes compare like sizes.
 // - The codes are lane maxima (lane_maxima.h): the first cell whose code is at
 //   least a key is found by looking at one run of 16 codes per level.
-// - A bit per cell where a free block starts, and a bit per 64 cells, find the
-//   free blocks closest to a place.
-// For a 128 KiB pool that is under 5 KiB (under 4 %). The pools' largest
+// - A bit per granule where a free block starts, and a bit per 64 of those
+//   bits, find the free blocks closest to a place.
+// For a 128 KiB pool that is about 5.5 KiB (4 %). The pools' largest
 // codes, in list order, are lane maxima too; they find the first pool that can
 // hold a request.
 //

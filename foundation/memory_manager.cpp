@@ -119,7 +119,7 @@ BlockHeader *newPool(uint64_t n) {
     rest->pool = pool;
     rest->flags = ZTMEM_Free;
     AddTail(&pool->free, &rest->link);
-    freeIndex.insert(pool, rest);  // a single-block pool keeps its remainder here
+    freeIndex.insert(pool, rest);
 
     BlockHeader *end = headerAt(base + pool->totalSize - BlockHeaderSize);
     initSentinel(end, pool);
@@ -136,8 +136,7 @@ BlockHeader *takeBlock(const FreeIndex::Found &found, uint64_t &n) {
     uint64_t s = found.size;
     uint8_t *data = reinterpret_cast<uint8_t *>(block) + BlockHeaderSize;
     BlockHeader *following = headerAt(data + s);  // in the used list
-    // Every header written below is most likely not in the cache: fetch them together.
-    __builtin_prefetch(following);
+    // The headers written below are most likely not in the cache: fetch them together.
     __builtin_prefetch(block, 1);
     __builtin_prefetch(data + n, 1);
     if (found.around.lower) __builtin_prefetch(found.around.lower, 1);
