@@ -6,4 +6,9 @@
 #ifndef ZT_PLATFORM_PLATFORM_H
 #define ZT_PLATFORM_PLATFORM_H
 
+#include "platform/fonts.h"
+#include "platform/raster.h"
+#include "platform/single_instance.h"
+#include "platform/window_system.h"
+
 #endif
