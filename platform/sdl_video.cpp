@@ -77,6 +77,7 @@ void stopWindowSystem() {
     if (s.frameFont) {
         fonts::closeUIFont(s.frameFont);
         s.frameFont = nullptr;
+        fonts::releaseFontLibrary();
     }
     SDL_StopTextInput();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <string>
 
 #include "platform/raster.h"
 #include "raster_bitmap.h"
@@ -90,7 +91,10 @@ INSTANTIATE_TEST_SUITE_P(Shapes, RasterLines,
                                            LineCase{0, 0, 0, 3, "#....\n#....\n#....\n.....\n"},
                                            LineCase{0, 0, 3, 3, "#....\n.#...\n..#..\n.....\n"},
                                            LineCase{0, 0, 4, 2, "##...\n..##.\n.....\n.....\n"},
-                                           LineCase{2, 2, 2, 2, ".....\n.....\n.....\n.....\n"}));
+                                           LineCase{2, 2, 2, 2, ".....\n.....\n.....\n.....\n"}),
+                         [](const ::testing::TestParamInfo<LineCase> &info) {
+                             return "Line" + std::to_string(info.index);
+                         });
 
 TEST(Raster, FarAwayLinesEndAtOnce) {
     TestBitmap b(10, 10, 32);
