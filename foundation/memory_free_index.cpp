@@ -1,131 +1,218 @@
 #include "foundation/memory_free_index.h"
 
 #include <algorithm>
+#include <new>
 
 namespace zt::mem {
 
-uint32_t FreeIndex::nextPriority() {
-    // xorshift: cheap, deterministic, good enough to balance a treap
-    seed_ ^= seed_ << 13;
-    seed_ ^= seed_ >> 17;
-    seed_ ^= seed_ << 5;
-    return seed_;
-}
+namespace {
+constexpr size_t Granule = Alignment;
+constexpr size_t WordsPerGroup = 16;
+constexpr int64_t None = -1;
+}  // namespace
 
-void FreeIndex::refresh(Slot s) {
-    Entry &e = entries_[s];
-    e.maxSize = std::max({e.size, entries_[e.left].maxSize, entries_[e.right].maxSize});
-}
+struct FreeIndex::PoolIndex {
+    PoolHeader *pool;
+    uint8_t *base;
+    size_t slot;
+    int64_t max = None;
+    bool single;                 // one large block: at most one free block
+    BlockHeader *onlyFree = nullptr;
+    std::vector<uint64_t> starts;   // bit per granule where a free block starts
+    std::vector<int64_t> wordMax;   // largest free size per 64 granules
+    std::vector<int64_t> groupMax;  // largest free size per WordsPerGroup words
 
-void FreeIndex::split(Slot t, const Key &key, Slot &less, Slot &rest) {
-    if (!t) {
-        less = rest = 0;
-        return;
+    size_t granuleOf(const void *p) const { return size_t(static_cast<const uint8_t *>(p) - base) / Granule; }
+    BlockHeader *headerAt(size_t granule) const { return mem::headerAt(base + granule * Granule); }
+
+    int64_t scanWord(size_t w) const {
+        int64_t m = None;
+        for (uint64_t bits = starts[w]; bits; bits &= bits - 1)
+            m = std::max(m, int64_t(headerAt(w * 64 + size_t(__builtin_ctzll(bits)))->size));
+        return m;
     }
-    if (keyOf(t) < key) {
-        split(entries_[t].right, key, entries_[t].right, rest);
-        less = t;
+    int64_t scanGroup(size_t g) const {
+        size_t end = std::min(wordMax.size(), (g + 1) * WordsPerGroup);
+        int64_t m = None;
+        for (size_t w = g * WordsPerGroup; w < end; ++w) m = std::max(m, wordMax[w]);
+        return m;
+    }
+    int64_t scanPool() const {
+        if (single) return onlyFree ? int64_t(onlyFree->size) : None;
+        int64_t m = None;
+        for (int64_t g : groupMax) m = std::max(m, g);
+        return m;
+    }
+    // The word holding `granule` changed: recompute its maxima upwards.
+    void rescanFrom(size_t granule) {
+        size_t w = granule / 64, g = w / WordsPerGroup;
+        wordMax[w] = scanWord(w);
+        groupMax[g] = scanGroup(g);
+        max = scanPool();
+    }
+    void raise(size_t granule, int64_t size) {
+        size_t w = granule / 64;
+        wordMax[w] = std::max(wordMax[w], size);
+        groupMax[w / WordsPerGroup] = std::max(groupMax[w / WordsPerGroup], size);
+        max = std::max(max, size);
+    }
+
+    BlockHeader *firstFit(uint64_t size) const {
+        if (single) return (onlyFree && onlyFree->size >= size) ? onlyFree : nullptr;
+        for (size_t g = 0; g < groupMax.size(); ++g) {
+            if (groupMax[g] < int64_t(size)) continue;
+            size_t end = std::min(wordMax.size(), (g + 1) * WordsPerGroup);
+            for (size_t w = g * WordsPerGroup; w < end; ++w) {
+                if (wordMax[w] < int64_t(size)) continue;
+                for (uint64_t bits = starts[w]; bits; bits &= bits - 1) {
+                    BlockHeader *h = headerAt(w * 64 + size_t(__builtin_ctzll(bits)));
+                    if (h->size >= size) return h;
+                }
+            }
+        }
+        return nullptr;
+    }
+};
+
+bool FreeIndex::addPool(PoolHeader *pool, bool singleBlock) {
+    PoolIndex *p = new (std::nothrow) PoolIndex{};
+    if (!p) return false;
+    p->pool = pool;
+    p->base = reinterpret_cast<uint8_t *>(pool);
+    p->single = singleBlock;
+    try {
+        if (!singleBlock) {
+            size_t words = (pool->totalSize / Granule + 63) / 64;
+            p->starts.assign(words, 0);
+            p->wordMax.assign(words, None);
+            p->groupMax.assign((words + WordsPerGroup - 1) / WordsPerGroup, None);
+        }
+        if (used_ == capacity_) compactSlots();
+    } catch (const std::bad_alloc &) {
+        delete p;
+        return false;
+    }
+    p->slot = used_++;
+    slots_[p->slot] = p;
+    ++live_;
+    pool->index = p;
+    setPoolMax(p);
+    return true;
+}
+
+void FreeIndex::compactSlots() {
+    // Drop removed pools from the front and grow when most slots are live.
+    size_t n = 0;
+    for (size_t i = 0; i < used_; ++i)
+        if (slots_[i]) slots_[n++] = slots_[i];
+    size_t capacity = std::max<size_t>(capacity_, 16);
+    while (n * 2 >= capacity) capacity *= 2;
+    std::vector<PoolIndex *> slots(capacity, nullptr);
+    std::vector<int64_t> tree(2 * capacity, None);
+    for (size_t i = 0; i < n; ++i) {
+        slots[i] = slots_[i];
+        slots[i]->slot = i;
+        tree[capacity + i] = slots[i]->max;
+    }
+    for (size_t i = capacity - 1; i >= 1; --i) tree[i] = std::max(tree[2 * i], tree[2 * i + 1]);
+    slots_.swap(slots);
+    tree_.swap(tree);
+    capacity_ = capacity;
+    used_ = n;
+}
+
+void FreeIndex::setPoolMax(PoolIndex *p) {
+    size_t i = capacity_ + p->slot;
+    if (tree_[i] == p->max) return;
+    tree_[i] = p->max;
+    for (i /= 2; i >= 1; i /= 2) {
+        int64_t m = std::max(tree_[2 * i], tree_[2 * i + 1]);
+        if (tree_[i] == m) break;
+        tree_[i] = m;
+    }
+}
+
+void FreeIndex::removePool(PoolHeader *pool) {
+    PoolIndex *p = of(pool);
+    if (!p) return;
+    p->max = None;
+    setPoolMax(p);
+    slots_[p->slot] = nullptr;
+    --live_;
+    pool->index = nullptr;
+    delete p;
+}
+
+void FreeIndex::insert(BlockHeader *block) {
+    PoolIndex *p = of(block->pool);
+    if (p->single) {
+        p->onlyFree = block;
+        p->max = int64_t(block->size);
     } else {
-        split(entries_[t].left, key, less, entries_[t].left);
-        rest = t;
+        size_t g = p->granuleOf(block);
+        p->starts[g / 64] |= uint64_t(1) << (g % 64);
+        p->raise(g, int64_t(block->size));
     }
-    refresh(t);
+    setPoolMax(p);
 }
 
-FreeIndex::Slot FreeIndex::merge(Slot a, Slot b) {
-    if (!a || !b) return a ? a : b;
-    if (entries_[a].priority > entries_[b].priority) {
-        entries_[a].right = merge(entries_[a].right, b);
-        refresh(a);
-        return a;
-    }
-    entries_[b].left = merge(a, entries_[b].left);
-    refresh(b);
-    return b;
-}
-
-FreeIndex::Slot FreeIndex::insert(BlockHeader *block) {
-    Slot s;
-    if (!spare_.empty()) {
-        s = spare_.back();
-        spare_.pop_back();
+void FreeIndex::erase(BlockHeader *block) {
+    PoolIndex *p = of(block->pool);
+    if (p->single) {
+        if (p->onlyFree == block) p->onlyFree = nullptr;
+        p->max = None;
     } else {
-        s = Slot(entries_.size());
-        entries_.push_back({});
+        size_t g = p->granuleOf(block);
+        p->starts[g / 64] &= ~(uint64_t(1) << (g % 64));
+        if (int64_t(block->size) >= p->wordMax[g / 64]) p->rescanFrom(g);
     }
-    entries_[s] = Entry{block->pool->order, reinterpret_cast<uintptr_t>(block), block->size,
-                        block->size, block, 0, 0, nextPriority()};
-    Slot less, rest;
-    split(root_, keyOf(s), less, rest);
-    root_ = merge(merge(less, s), rest);
-    block->indexSlot = s;
-    return s;
+    setPoolMax(p);
 }
 
-void FreeIndex::erase(Slot slot) {
-    Key key = keyOf(slot);
-    Slot less, rest, mid, greater;
-    split(root_, key, less, rest);
-    Key after{key.order, key.address + 1};
-    split(rest, after, mid, greater);  // mid is exactly the erased entry
-    root_ = merge(less, greater);
-    entries_[slot].block->indexSlot = 0;
-    entries_[slot] = Entry{};
-    spare_.push_back(slot);
-}
-
-void FreeIndex::refreshPath(Slot t, const Key &key) {
-    if (!t) return;
-    Key k = keyOf(t);
-    if (key < k)
-        refreshPath(entries_[t].left, key);
-    else if (k < key)
-        refreshPath(entries_[t].right, key);
-    refresh(t);
-}
-
-void FreeIndex::update(Slot slot, BlockHeader *block) {
-    Entry &e = entries_[slot];
-    e.address = reinterpret_cast<uintptr_t>(block);
-    e.size = block->size;
-    e.block = block;
-    block->indexSlot = slot;
-    refreshPath(root_, keyOf(slot));
+void FreeIndex::grew(BlockHeader *block) {
+    PoolIndex *p = of(block->pool);
+    if (p->single)
+        p->max = int64_t(block->size);
+    else
+        p->raise(p->granuleOf(block), int64_t(block->size));
+    setPoolMax(p);
 }
 
 BlockHeader *FreeIndex::firstFit(uint64_t size) const {
-    Slot t = root_;
-    if (!t || entries_[t].maxSize < size) return nullptr;
-    for (;;) {
-        const Entry &e = entries_[t];
-        if (e.left && entries_[e.left].maxSize >= size)
-            t = e.left;
-        else if (e.size >= size)
-            return e.block;
-        else
-            t = e.right;  // the subtree maximum guarantees a fit on this side
-    }
+    if (!capacity_ || tree_[1] < int64_t(size)) return nullptr;
+    size_t i = 1;
+    while (i < capacity_) i = tree_[2 * i] >= int64_t(size) ? 2 * i : 2 * i + 1;
+    return slots_[i - capacity_]->firstFit(size);
 }
 
-BlockHeader *FreeIndex::below(const PoolHeader *pool, const void *address) const {
-    Key key{pool->order, reinterpret_cast<uintptr_t>(address)};
-    Slot t = root_, best = 0;
-    while (t) {
-        if (keyOf(t) < key) {
-            best = t;
-            t = entries_[t].right;
-        } else {
-            t = entries_[t].left;
+BlockHeader *FreeIndex::below(PoolHeader *pool, const void *address) const {
+    PoolIndex *p = of(pool);
+    if (p->single) return (p->onlyFree && static_cast<const void *>(p->onlyFree) < address) ? p->onlyFree : nullptr;
+    size_t g = p->granuleOf(address);
+    size_t w = g / 64;
+    uint64_t bits = p->starts[w] & ((uint64_t(1) << (g % 64)) - 1);
+    for (;;) {
+        if (bits) return p->headerAt(w * 64 + 63 - size_t(__builtin_clzll(bits)));
+        if (w == 0) return nullptr;
+        --w;
+        if (w % WordsPerGroup == WordsPerGroup - 1) {
+            // skip whole groups without free blocks
+            size_t group = w / WordsPerGroup;
+            while (p->groupMax[group] == None) {
+                if (group == 0) return nullptr;
+                --group;
+            }
+            w = std::min(p->wordMax.size() - 1, group * WordsPerGroup + WordsPerGroup - 1);
         }
+        bits = p->starts[w];
     }
-    if (!best || entries_[best].order != pool->order) return nullptr;
-    return entries_[best].block;
 }
 
 void FreeIndex::clear() {
-    entries_.assign(1, Entry{});
-    spare_.clear();
-    root_ = 0;
+    for (size_t i = 0; i < used_; ++i) delete slots_[i];
+    slots_.clear();
+    tree_.clear();
+    capacity_ = used_ = live_ = 0;
 }
 
 }  // namespace zt::mem

@@ -1,11 +1,17 @@
-// An ordered index over every free block of every pool, keyed by (pool order,
-// address) and augmented with the largest size in each subtree, so the first
-// fit in pool order and address order is found in logarithmic time. The pools'
-// free lists stay the record of truth; the index mirrors them.
+// An index over the free blocks of every pool that finds the same block as a
+// walk over the pools in list order and their free lists in address order, in
+// logarithmic time. The free lists stay the record of truth; the index mirrors
+// them.
+//
+// Each pool keeps a bitmap of the 16-byte granules where a free block starts,
+// with the largest free size per 64 granules and per 1024 granules; across
+// pools a max-tree in pool order finds the first pool that can hold a request.
+// Pools made for one large block hold at most one free block and skip the bitmap.
 #ifndef ZT_FOUNDATION_MEMORY_FREE_INDEX_H
 #define ZT_FOUNDATION_MEMORY_FREE_INDEX_H
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "foundation/memory_layout.h"
@@ -14,48 +20,30 @@ namespace zt::mem {
 
 class FreeIndex {
 public:
-    using Slot = uint32_t;  // 0 is "none"
-
-    Slot insert(BlockHeader *block);
-    void erase(Slot slot);
-    // The block moved (to a higher address without passing another free block)
-    // and/or changed size; its order among the others is unchanged.
-    void update(Slot slot, BlockHeader *block);
-    // The first free block in key order whose size is at least `size`.
+    // A new pool at the end of the pool list; false when memory runs out.
+    bool addPool(PoolHeader *pool, bool singleBlock);
+    void removePool(PoolHeader *pool);
+    void insert(BlockHeader *block);
+    void erase(BlockHeader *block);
+    // The block's size grew in place.
+    void grew(BlockHeader *block);
+    // The first free block, in pool order and address order, of at least `size` bytes.
     BlockHeader *firstFit(uint64_t size) const;
-    // The free block of the same pool that lies just below `address`.
-    BlockHeader *below(const PoolHeader *pool, const void *address) const;
+    // The free block of the pool that lies closest below `address`, or null.
+    BlockHeader *below(PoolHeader *pool, const void *address) const;
     void clear();
 
 private:
-    struct Entry {
-        uint64_t order;
-        uintptr_t address;
-        uint64_t size;
-        uint64_t maxSize;  // largest size in this subtree
-        BlockHeader *block;
-        Slot left, right;
-        uint32_t priority;
-    };
-    struct Key {
-        uint64_t order;
-        uintptr_t address;
-        bool operator<(const Key &o) const {
-            return order != o.order ? order < o.order : address < o.address;
-        }
-    };
+    struct PoolIndex;
+    static PoolIndex *of(PoolHeader *pool) { return static_cast<PoolIndex *>(pool->index); }
+    void setPoolMax(PoolIndex *p);
+    void compactSlots();
 
-    Key keyOf(Slot s) const { return {entries_[s].order, entries_[s].address}; }
-    void refresh(Slot s);
-    void split(Slot t, const Key &key, Slot &less, Slot &rest);  // rest: keys >= key
-    Slot merge(Slot a, Slot b);
-    void refreshPath(Slot t, const Key &key);
-    uint32_t nextPriority();
-
-    std::vector<Entry> entries_ = std::vector<Entry>(1);  // slot 0 is the null entry
-    std::vector<Slot> spare_;
-    Slot root_ = 0;
-    uint32_t seed_ = 0x9E3779B9u;
+    std::vector<PoolIndex *> slots_;  // pools in list order; null for removed ones
+    std::vector<int64_t> tree_;       // max-tree over slots_: leaves at capacity_ + i
+    size_t capacity_ = 0;
+    size_t used_ = 0;                 // slots handed out (live or removed)
+    size_t live_ = 0;
 };
 
 }  // namespace zt::mem

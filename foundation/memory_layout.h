@@ -19,7 +19,7 @@ struct BlockHeader {
     uint64_t size;       // data area bytes, guard areas included
     PoolHeader *pool;
     uint32_t flags;      // allocation flags; ZTMEM_Free while free
-    uint32_t indexSlot;  // free-block index entry while free, else 0
+    uint32_t reserved;
 };
 
 struct alignas(16) PoolHeader {
@@ -29,7 +29,7 @@ struct alignas(16) PoolHeader {
     uint32_t blockCount;
     uint32_t reserved;
     uint64_t totalSize;  // payload + PoolOverhead
-    uint64_t order;      // position in the pool list, increasing with creation
+    void *index;         // the pool's entry in the free-block index
 };
 
 constexpr size_t Alignment = 16;

@@ -15,7 +15,6 @@ namespace zt::mem {
 namespace {
 
 FreeIndex freeIndex;
-uint64_t nextPoolOrder = 1;
 
 class MemoryLock {
 public:
@@ -51,7 +50,7 @@ void initSentinel(BlockHeader *h, PoolHeader *pool) {
     h->size = 0;
     h->pool = pool;
     h->flags = ZTMEM_Free;
-    h->indexSlot = 0;
+    h->reserved = 0;
 }
 
 // A new pool whose first block of n bytes is handed over at once.
@@ -78,7 +77,12 @@ BlockHeader *newPool(uint64_t n) {
     pool->totalSize = payload + PoolOverhead;
     pool->blockCount = 0;
     pool->reserved = 0;
-    pool->order = nextPoolOrder++;
+    pool->index = nullptr;
+    if (!freeIndex.addPool(pool, payload > MinPoolPayload)) {
+        std::free(memory);
+        ZTEnv->errorCode = ZTERR_General;
+        return nullptr;
+    }
     NewList(&pool->used);
     NewList(&pool->free);
     AddTail(&ZTEnv->memoryPoolList, &pool->link);
@@ -92,7 +96,6 @@ BlockHeader *newPool(uint64_t n) {
     first->data = reinterpret_cast<uint8_t *>(first) + BlockHeaderSize;
     first->size = n;
     first->pool = pool;
-    first->indexSlot = 0;
     AddTail(&pool->used, &first->link);
 
     BlockHeader *rest = nextHeader(first);
@@ -101,7 +104,7 @@ BlockHeader *newPool(uint64_t n) {
     rest->pool = pool;
     rest->flags = ZTMEM_Free;
     AddTail(&pool->free, &rest->link);
-    freeIndex.insert(rest);
+    freeIndex.insert(rest);  // a single-block pool keeps its remainder here
 
     BlockHeader *end = headerAt(base + pool->totalSize - BlockHeaderSize);
     initSentinel(end, pool);
@@ -121,13 +124,13 @@ BlockHeader *takeBlock(BlockHeader *found, uint64_t &n) {
         rest->pool = pool;
         rest->flags = ZTMEM_Free;
         Insert(&pool->free, &rest->link, &found->link);
-        freeIndex.update(found->indexSlot, rest);  // the remainder keeps the found block's place
+        freeIndex.erase(found);
+        freeIndex.insert(rest);
     } else {
         n = s;
-        freeIndex.erase(found->indexSlot);
+        freeIndex.erase(found);
     }
     Remove(&found->link);
-    found->indexSlot = 0;
     InsertBefore(&pool->used, &found->link, &following->link);
     return found;
 }
@@ -212,6 +215,9 @@ void release(void *memory, const char *file, short line) {
         report("Free Twice!\nAllocated at %s Line %d\nHit cancel to debug", "", 0);
         return;
     }
+    // Both neighbours' headers are needed below; start fetching them now.
+    __builtin_prefetch(block->link.pred);
+    __builtin_prefetch(block->data + block->size);
     bool guarded = block->flags & ZTMEM_Guard;
     if (guarded) checkGuards(block);
 
@@ -221,13 +227,12 @@ void release(void *memory, const char *file, short line) {
 
     PoolHeader *pool = block->pool;
     BlockHeader *after = nextHeader(block);
-    bool mergedForward = false;
     if (reinterpret_cast<MinNode *>(after) != block->link.succ) {
         // a free block follows directly: absorb it and take over its index entry
         block->size += after->size + BlockHeaderSize;
         Remove(&after->link);
-        block->indexSlot = after->indexSlot;
-        mergedForward = true;
+        freeIndex.erase(after);
+
     }
 
     auto *prev = reinterpret_cast<BlockHeader *>(block->link.pred);
@@ -235,20 +240,14 @@ void release(void *memory, const char *file, short line) {
     if (prev->data + prev->size != reinterpret_cast<uint8_t *>(block)) {
         BlockHeader *lower = headerAt(prev->data + prev->size);  // free, directly below
         lower->size += block->size + BlockHeaderSize;
-        if (mergedForward) freeIndex.erase(block->indexSlot);
-        freeIndex.update(lower->indexSlot, lower);
+        freeIndex.grew(lower);
     } else {
         linkFree(pool, block, freeIndex.below(pool, block));
-        if (mergedForward)
-            freeIndex.update(block->indexSlot, block);
-        else
-            freeIndex.insert(block);
+        freeIndex.insert(block);
     }
 
     if (--pool->blockCount == 0) {
-        // the pool's only free block leaves the index with it
-        auto *only = reinterpret_cast<BlockHeader *>(pool->free.head);
-        if (only->link.succ && only->indexSlot) freeIndex.erase(only->indexSlot);
+        freeIndex.removePool(pool);
         ZTEnv->poolBytes -= pool->totalSize;
         Remove(&pool->link);
         std::free(pool);
@@ -257,18 +256,17 @@ void release(void *memory, const char *file, short line) {
 
 }  // namespace
 
-void resetPools() {
-    freeIndex.clear();
-    nextPoolOrder = 1;
-}
+void resetPools() { freeIndex.clear(); }
 
 void *firstFitByWalk(unsigned long size, unsigned long flags) {
     uint64_t n = roundUp(size) + ((flags & ZTMEM_Guard) ? 2 * GuardBytes : 0);
-    for (auto *p = reinterpret_cast<PoolHeader *>(ZTEnv->memoryPoolList.head); p->link.succ;
-         p = reinterpret_cast<PoolHeader *>(p->link.succ)) {
-        for (auto *b = reinterpret_cast<BlockHeader *>(p->free.head); b->link.succ;
-             b = reinterpret_cast<BlockHeader *>(b->link.succ))
+    // Walk by links: the sentinels are not whole records.
+    for (auto *pn = reinterpret_cast<MinNode *>(ZTEnv->memoryPoolList.head); pn->succ; pn = pn->succ) {
+        auto *pool = reinterpret_cast<PoolHeader *>(pn);
+        for (auto *bn = reinterpret_cast<MinNode *>(pool->free.head); bn->succ; bn = bn->succ) {
+            auto *b = reinterpret_cast<BlockHeader *>(bn);
             if (b->size >= n) return b->data + ((flags & ZTMEM_Guard) ? GuardBytes : 0);
+        }
     }
     return nullptr;
 }

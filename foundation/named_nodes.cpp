@@ -20,17 +20,29 @@ char *AddName(Node *node, const char *name) {
     return node->name;
 }
 
-Node *Add_Node(List *list, const char *name) {
-    return Insert_Node(list, name, 0x7FFFFFFFFFFFFFFFL);
-}
+namespace {
 
-Node *Insert_Node(List *list, const char *name, long position) {
+Node *newNamedNode(const char *name) {
     auto *node = static_cast<Node *>(AllocMemoryZT(sizeof(Node), ZTMEM_Clear));
     if (!node) return nullptr;
     if (name && !(node->name = AllocString(name))) {
         FreeMemoryZT(node);
         return nullptr;
     }
+    return node;
+}
+
+}  // namespace
+
+Node *Add_Node(List *list, const char *name) {
+    Node *node = newNamedNode(name);
+    if (node) AddTail(list, node);
+    return node;
+}
+
+Node *Insert_Node(List *list, const char *name, long position) {
+    Node *node = newNamedNode(name);
+    if (!node) return nullptr;
     if (position <= 0)
         AddHead(list, node);
     else

@@ -24,6 +24,7 @@ public:
 
 private:
     TagItem *items_ = nullptr;
+    bool fromSystem_ = false;  // made before the environment existed (InitZT's own tags)
 };
 
 }  // namespace zt

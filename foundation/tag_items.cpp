@@ -1,4 +1,6 @@
 // Tag list walking, searching and flattening.
+#include <cstdlib>
+
 #include "foundation/tag_args.h"
 
 TagItem *NextTagItem(TagItem **state) {
@@ -81,7 +83,9 @@ TagArgs::TagArgs(unsigned long firstTag, va_list args) {
     }
     va_end(counting);
 
-    items_ = static_cast<TagItem *>(AllocMemoryZT((pairs + 1) * sizeof(TagItem), 0));
+    size_t bytes = (pairs + 1) * sizeof(TagItem);
+    fromSystem_ = ZTEnv == nullptr;
+    items_ = static_cast<TagItem *>(fromSystem_ ? std::malloc(bytes) : AllocMemoryZT(bytes, 0));
     if (!items_) return;  // the array form then sees no options
     unsigned long tag = firstTag;
     for (size_t i = 0; i < pairs; ++i) {
@@ -92,6 +96,11 @@ TagArgs::TagArgs(unsigned long firstTag, va_list args) {
     items_[pairs] = TagItem{TagDone, 0};
 }
 
-TagArgs::~TagArgs() { FreeMemoryZT(items_); }
+TagArgs::~TagArgs() {
+    if (fromSystem_)
+        std::free(items_);
+    else
+        FreeMemoryZT(items_);
+}
 
 }  // namespace zt

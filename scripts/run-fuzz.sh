@@ -1,31 +1,34 @@
 #!/usr/bin/env bash
-# Replays each fuzz target's seed corpus (fuzz/corpus/<target>/), and with a
-# libFuzzer build runs each target for a bounded time.
+# Replays each fuzz target's seed corpus (fuzz/corpus/<target>/) with the
+# given build, then, when clang is available, builds the targets as libFuzzer
+# programs under AddressSanitizer and runs each for a bounded time.
+# Usage: scripts/run-fuzz.sh BUILD_DIR   (ZT_FUZZ_SECONDS per target, default 20; 0 skips)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-build}
+build=$(cd "${1:-$root/build}" && pwd)
 seconds=${ZT_FUZZ_SECONDS:-20}
 shopt -s nullglob
-for src in "$root"/fuzz/fuzz_*.cpp; do
-  name=$(basename "$src" .cpp)
-  corpus="$root/fuzz/corpus/$name"
-  bin="$root/$build/fuzz/$name"
-  [ -x "$bin" ] || bin="$build/fuzz/$name"
-  [ -x "$bin" ] || continue
-  files=("$corpus"/*)
-  echo "== fuzz replay $name (${#files[@]} seeds)"
-  "$bin" "${files[@]}" >/dev/null
+targets=()
+for src in "$root"/fuzz/fuzz_*.cpp; do targets+=("$(basename "$src" .cpp)"); done
+[ ${#targets[@]} -eq 0 ] && exit 0
+
+for name in "${targets[@]}"; do
+  seeds=("$root/fuzz/corpus/$name"/*)
+  echo "== fuzz replay $name (${#seeds[@]} seeds)"
+  "$build/fuzz/$name" "${seeds[@]}" >/dev/null
 done
-if [ -d "$root/build-fuzz" ] || [ "${ZT_FUZZ_RUN:-1}" = 1 ] && command -v clang++ >/dev/null; then
-  CC=clang CXX=clang++ "$root/scripts/build.sh" "$root/build-fuzz" -DZT_FUZZ=ON -DZT_BUILD_TESTS=OFF \
-    -DZT_SANITIZE=address -DCMAKE_BUILD_TYPE=Debug >/dev/null
-  for src in "$root"/fuzz/fuzz_*.cpp; do
-    name=$(basename "$src" .cpp)
-    work=$(mktemp -d)
-    cp "$root/fuzz/corpus/$name"/* "$work"/ 2>/dev/null || true
-    echo "== fuzz $name for ${seconds}s"
-    ASAN_OPTIONS=detect_leaks=1 "$root/build-fuzz/fuzz/$name" -max_total_time="$seconds" \
-      -max_len=65536 -print_final_stats=0 "$work" 2>&1 | tail -n 2
-    rm -rf "$work"
-  done
-fi
+
+if [ "$seconds" = 0 ] || ! command -v clang++ >/dev/null; then exit 0; fi
+CC=clang CXX=clang++ "$root/scripts/build.sh" "$root/build-fuzz" -DZT_FUZZ=ON -DZT_BUILD_TESTS=OFF \
+  -DZT_SANITIZE=address -DCMAKE_BUILD_TYPE=Debug >/dev/null
+for name in "${targets[@]}"; do
+  work=$(mktemp -d)
+  cp "$root/fuzz/corpus/$name"/* "$work"/ 2>/dev/null || true
+  echo "== fuzz $name for ${seconds}s"
+  ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 \
+    "$root/build-fuzz/fuzz/$name" -max_total_time="$seconds" -max_len=65536 -timeout=10 \
+    -artifact_prefix="$root/fuzz/" "$work" 2>&1 | grep -E 'Done|ERROR|SUMMARY|crash' || true
+  status=${PIPESTATUS[0]}
+  rm -rf "$work"
+  [ "$status" -eq 0 ] || { echo "fuzz target $name failed"; exit 1; }
+done
