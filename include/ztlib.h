@@ -4,7 +4,6 @@
 
 #include "zt_base.h"
 #include "zt_foundation.h"
-#include "zt_keys.h"
 #include "zt_files.h"
 #include "zt_imaging.h"
 #include "zt_media.h"

@@ -44,7 +44,7 @@ uint32_t keyCodeFor(SDL_Keycode key) {
     case SDLK_PAGEUP: return ZTKEY_PageUp;
     case SDLK_PAGEDOWN: return ZTKEY_PageDown;
     case SDLK_ESCAPE: return ZTKEY_Escape;
-    case SDLK_KP_ENTER: return ZTKEY_Enter;
+    case SDLK_KP_ENTER: return ZTKEY_KeypadEnter;
     case SDLK_CAPSLOCK: return ZTKEY_CapsLock;
     case SDLK_KP_0: return '0';
     case SDLK_KP_PERIOD: return '.';

@@ -400,7 +400,7 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{SDLK_PAGEUP, 0, ZTKEY_PageUp, 0, false},
                       KeyCase{SDLK_PAGEDOWN, 0, ZTKEY_PageDown, 0, false},
                       KeyCase{SDLK_ESCAPE, 0, ZTKEY_Escape, 0, false},
-                      KeyCase{SDLK_KP_ENTER, 0, ZTKEY_Enter, 0, false},
+                      KeyCase{SDLK_KP_ENTER, 0, ZTKEY_KeypadEnter, 0, false},
                       KeyCase{SDLK_CAPSLOCK, KMOD_CAPS, ZTKEY_CapsLock, ZTQ_CapsLock, false},
                       KeyCase{SDLK_KP_5, KMOD_NUM, '5', 0, true}, KeyCase{SDLK_KP_5, 0, '5', 0, false},
                       KeyCase{SDLK_SEMICOLON, 0, ';', 0, true}, KeyCase{SDL_Keycode(0x13E), 0, 0, 0, true}),
