@@ -66,4 +66,137 @@ struct ZTNativeBitmap {
 
 constexpr uint32_t ZTNB_Foreign = 0x100;
 
+// ---------------------------------------------------------------------------
+// Colour words: 0xAARRGGBB. The words ZTPenBase + 1 to ZTPenBase + 17 stand for
+// the style pens and are resolved by GetColorZT wherever a colour is taken.
+// Colour functions read the style of the running library: main thread only.
+
+// The colour of a style pen reference; any other word comes back unchanged (so
+// does every word while the library is not running).
+ZT_API unsigned long GetColorZT(unsigned long colour);
+// The (resolved) colour with red, green and blue multiplied by factor, rounded
+// and clamped to 0..255; the top byte of the result is 0.
+ZT_API unsigned long ShadeColorZT(unsigned long colour, double factor);
+// The greyed-out form of a colour: 30 percent of its distance from style pen 1
+// at three quarters brightness. The colour itself is taken as given (no pen lookup).
+ZT_API unsigned long DisableColorZT(unsigned long colour);
+
+// ---------------------------------------------------------------------------
+// Software bitmaps. Functions here report no error code; the library must be
+// running (bitmaps come from the memory manager). Any thread may work on a
+// bitmap it owns; allocation and freeing follow the memory manager (any thread).
+
+// A private bitmap of depth 32 or 8, pixels not cleared. Null for another depth,
+// a negative size, a block past 4 GiB, or when memory runs out.
+ZT_API ZTBitmap *AllocBitmapZT(long width, long height, long depth);
+// A bitmap whose pixels are the named shared-memory block of exactly its byte
+// size: a second call with the same name, in this or another process, maps the
+// same block (its pixels are not cleared). A null or empty name makes an unnamed
+// block. Null on the failures of AllocBitmapZT, for a zero-sized bitmap, an
+// overlong name, or when the block cannot be opened or mapped.
+ZT_API ZTBitmap *AllocSharedBitmapZT(long width, long height, long depth, char *name);
+// Releases the pixels (unmapping a shared block) and the record; null is ignored.
+ZT_API void FreeBitmapZT(ZTBitmap *bitmap);
+
+// One pixel as 16-bit channels. An 8-bit bitmap reads into red only and writes
+// red's high byte. A null bitmap or a point outside it does nothing.
+ZT_API void ReadPixelZT(ZTBitmap *bitmap, long x, long y, ZTRGB *out);
+ZT_API void WritePixelZT(ZTBitmap *bitmap, long x, long y, ZTRGB *in);
+// One pixel as doubles (v / 255). An 8-bit bitmap reads into red only and
+// writes from alpha. Written values are not clamped: keep them in 0.0..1.0.
+ZT_API void ReadFloatPixelZT(ZTBitmap *bitmap, long x, long y, ZTFloatRGB *out);
+ZT_API void WriteFloatPixelZT(ZTBitmap *bitmap, long x, long y, ZTFloatRGB *in);
+
+// Sets red, green and blue of every pixel of a 32-bit bitmap, keeping alpha.
+ZT_API void FillColorZT(ZTBitmap *bitmap, unsigned long colour);
+// Fills a 32-bit bitmap with the whole colour word, alpha from its top byte
+// (0x00RRGGBB fills transparent); an 8-bit bitmap with its low byte.
+ZT_API void FillBitmapZT(ZTBitmap *bitmap, unsigned long colour);
+// Sets the alpha byte of every pixel of a 32-bit bitmap.
+ZT_API void FillAlphaZT(ZTBitmap *bitmap, unsigned char alpha);
+// Sets the first byte of each pixel inside rect (alpha at 32 bits, the value at
+// 8 bits) to the low byte of alpha; the rectangle is clipped to the bitmap.
+ZT_API void FillAlphaRectZT(ZTBitmap *bitmap, unsigned long alpha, ZTRectT<long> *rect);
+
+// ---------------------------------------------------------------------------
+// Native bitmaps: 8, 16, 24 or 32 bits, blue-green-red, rows bottom-up with a
+// 4-byte aligned stride. Threads as for software bitmaps.
+
+// A native bitmap in private memory (pixels not cleared). Depth 33 gives an empty
+// shell record (every field 0, no pixels) for a caller that fills it in. Null for
+// other depths, a negative size, a block past 2 GiB, or when memory runs out.
+ZT_API ZTNativeBitmap *AllocNativeBitmapZT(long width, long height, long depth);
+// A native bitmap whose pixels belong to a platform surface the window layer
+// presents directly (depth 33 is taken as 32). Null as for AllocNativeBitmapZT.
+ZT_API ZTNativeBitmap *AllocDDBitmapZT(long width, long height, long depth);
+// Releases pixels and record; null and records flagged ZTNB_Foreign are left alone.
+ZT_API void FreeBitmapZT(ZTNativeBitmap *bitmap);
+// Nonzero when the bitmap has a platform surface (made by AllocDDBitmapZT).
+ZT_API int ConvertDDBitmapZT(ZTNativeBitmap *bitmap);
+// Fills with the resolved colour: 8 bits the red byte, 16 bits the packed
+// 5-bit fields, 24 bits blue-green-red, 32 bits with the fourth byte 0.
+ZT_API void FillBitmapZT(ZTNativeBitmap *bitmap, unsigned long colour);
+// One pixel; alpha reads as full. Writes keep a 32-bit pixel's fourth byte
+// (WriteFloatPixelZT sets it to 0); an 8-bit bitmap is not written. A null
+// bitmap, an unhandled depth or a point outside the bitmap does nothing.
+ZT_API void ReadPixelZT(ZTNativeBitmap *bitmap, long x, long y, ZTRGB *out);
+ZT_API void WritePixelZT(ZTNativeBitmap *bitmap, long x, long y, ZTRGB *in);
+ZT_API void ReadFloatPixelZT(ZTNativeBitmap *bitmap, long x, long y, ZTFloatRGB *out);
+ZT_API void WriteFloatPixelZT(ZTNativeBitmap *bitmap, long x, long y, ZTFloatRGB *in);
+
+// ---------------------------------------------------------------------------
+// Copy, scale and blend. None allocates or reports errors; a null bitmap, an
+// unhandled depth pair or an empty area does nothing. Every member clips to the
+// destination and to the source, which changes nothing for calls that stay inside.
+// Any thread, on bitmaps no other thread is writing.
+
+// Copies width x height pixels (negative: the source's width or height) from
+// (sourceX, sourceY) to (destX, destY). Software to software: 32 to 32, 8 to 8.
+ZT_API void CopyBitmapZT(const ZTBitmap *source, ZTBitmap *destination, long sourceX,
+                         long sourceY, long width, long height, long destX, long destY);
+// Software 32 to native 16, 24 or 32 (alpha dropped, a 32-bit fourth byte kept).
+ZT_API void CopyBitmapZT(const ZTBitmap *source, ZTNativeBitmap *destination, long sourceX,
+                         long sourceY, long width, long height, long destX, long destY);
+// Native 16, 24 or 32 to software 32 (alpha 255).
+ZT_API void CopyBitmapZT(const ZTNativeBitmap *source, ZTBitmap *destination, long sourceX,
+                         long sourceY, long width, long height, long destX, long destY);
+// Native 16, 24 or 32 to native 16, 24 or 32; equal depths copy bytes unchanged.
+ZT_API void CopyBitmapZT(const ZTNativeBitmap *source, ZTNativeBitmap *destination,
+                         long sourceX, long sourceY, long width, long height, long destX,
+                         long destY);
+// As above, always through blue-green-red, writing only destination pixels
+// inside mask (null: the whole destination).
+ZT_API void CopyBitmapZT(const ZTNativeBitmap *source, ZTNativeBitmap *destination,
+                         ZTRectT<long> *mask, long sourceX, long sourceY, long width,
+                         long height, long destX, long destY);
+
+// Nearest-neighbour scaling of sourceRect onto destRect (null: the whole bitmap)
+// in 16.16 fixed point, the first sample at the source rectangle's left and top.
+// Depth pairs as for CopyBitmapZT (native to native through blue-green-red).
+ZT_API void ScaleBitmapZT(const ZTBitmap *source, ZTBitmap *destination,
+                          const ZTRectT<long> *sourceRect, const ZTRectT<long> *destRect);
+ZT_API void ScaleBitmapZT(const ZTNativeBitmap *source, ZTNativeBitmap *destination,
+                          const ZTRectT<long> *sourceRect, const ZTRectT<long> *destRect);
+ZT_API void ScaleBitmapZT(const ZTBitmap *source, ZTNativeBitmap *destination,
+                          const ZTRectT<long> *sourceRect, const ZTRectT<long> *destRect);
+ZT_API void ScaleBitmapZT(const ZTNativeBitmap *source, ZTBitmap *destination,
+                          const ZTRectT<long> *sourceRect, const ZTRectT<long> *destRect);
+
+// Blends a 32-bit software bitmap onto a native 16, 24 or 32-bit one inside clip
+// (null: the whole destination): channel = (source x a + dest x (255 - a)) >> 8.
+// Pixels of alpha 0 leave the destination as it is; a 32-bit fourth byte is kept.
+ZT_API void AlphaBlendBitmapZT(const ZTBitmap *source, ZTNativeBitmap *destination,
+                               long sourceX, long sourceY, long width, long height,
+                               long destX, long destY, const ZTRectT<long> *clip);
+// Composites a 32-bit software bitmap over the (resolved) background colour and
+// overwrites the native 16, 24 or 32-bit destination with the result.
+ZT_API void AlphaCopyBitmapZT(const ZTBitmap *source, ZTNativeBitmap *destination,
+                              unsigned long background, long sourceX, long sourceY,
+                              long width, long height, long destX, long destY);
+// Greys rect (null: the whole bitmap) in place with the rule of DisableColorZT,
+// keeping alpha and fourth bytes; an 8-bit bitmap is left alone. Main thread
+// only (reads the style).
+ZT_API void DisableBitmapZT(ZTNativeBitmap *bitmap, const ZTRectT<long> *rect);
+ZT_API void DisableBitmapZT(ZTBitmap *bitmap, const ZTRectT<long> *rect);
+
 #endif

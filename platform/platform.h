@@ -6,8 +6,10 @@
 #ifndef ZT_PLATFORM_PLATFORM_H
 #define ZT_PLATFORM_PLATFORM_H
 
+#include "platform/bitmap_surface.h"
 #include "platform/fonts.h"
 #include "platform/raster.h"
+#include "platform/shared_memory.h"
 #include "platform/single_instance.h"
 #include "platform/window_system.h"
 

@@ -1,0 +1,243 @@
+// Nearest-neighbour scaling in 16.16 fixed point.
+//
+// Each call computes the source column of every destination column once; each
+// destination row then gathers through that table, and a row that samples the
+// same source row as the one above it is copied from the row above. Both give
+// exactly the pixels of stepping sx and sy column by column. Outputs too large
+// to stay in the caches are gathered into a row buffer and streamed past the
+// caches, which spares the memory traffic of reading destination lines first.
+#include <algorithm>
+#include <new>
+#include <type_traits>
+#include <vector>
+
+#include "imaging/blit_areas.h"
+#include "imaging/blit_kernels.h"
+
+using namespace zt::pixels;
+
+namespace {
+
+using Wide = __int128;
+
+// Where the destination pixels come from.
+struct ScalePlan {
+    long firstCol = 0, endCol = 0;  // destination columns written
+    long firstRow = 0, endRow = 0;  // destination rows considered
+    Wide sy0 = 0;                   // source row position of firstRow, 16.16
+    int64_t stepY = 0;
+    const int32_t *cols = nullptr;  // source column of each written column
+
+    long width() const { return endCol - firstCol; }
+    // The source row of destination row y, or -1 outside the source.
+    long sourceRow(long y, long sourceHeight) const {
+        Wide r = (sy0 + Wide(y - firstRow) * stepY) >> 16;
+        return r >= 0 && r < sourceHeight ? long(r) : -1;
+    }
+};
+
+ZTRectT<long> rectOr(const ZTRectT<long> *r, const Plane &p) {
+    if (!r) return ZTRectT<long>{0, 0, p.width, p.height};
+    return ZTRectT<long>{clampCoordinate(r->left), clampCoordinate(r->top), clampCoordinate(r->width),
+                         clampCoordinate(r->height)};
+}
+
+// The column table lives on for the thread's next calls.
+std::vector<int32_t> &columnTable() {
+    thread_local std::vector<int32_t> table;
+    return table;
+}
+
+// Whole-pixel 32-bit outputs above this many bytes are streamed.
+constexpr size_t StreamThreshold = size_t(16) << 20;
+
+std::vector<uint8_t> &rowBuffer() {
+    thread_local std::vector<uint8_t> buffer;
+    return buffer;
+}
+
+// Fills plan; false when nothing is to be written.
+bool planScale(const Plane &src, const Plane &dst, const ZTRectT<long> *sourceRect,
+               const ZTRectT<long> *destRect, ScalePlan &plan) {
+    ZTRectT<long> s = rectOr(sourceRect, src);
+    ZTRectT<long> d = rectOr(destRect, dst);
+    if (d.width <= 0 || d.height <= 0) return false;
+    int64_t stepX = s.width * 65536 / d.width;
+    plan.stepY = s.height * 65536 / d.height;
+
+    long firstCol = d.left, endCol = std::min(d.left + d.width, long(dst.width));
+    Wide sx0 = Wide(s.left) * 65536;
+    if (firstCol < 0) {
+        sx0 -= Wide(firstCol) * stepX;
+        firstCol = 0;
+    }
+    plan.firstRow = d.top;
+    plan.endRow = std::min(d.top + d.height, long(dst.height));
+    plan.sy0 = Wide(s.top) * 65536;
+    if (plan.firstRow < 0) {
+        plan.sy0 -= Wide(plan.firstRow) * plan.stepY;
+        plan.firstRow = 0;
+    }
+    if (endCol <= firstCol || plan.endRow <= plan.firstRow) return false;
+
+    // Source columns move monotonically, so those inside the source are one run.
+    std::vector<int32_t> &table = columnTable();
+    try {
+        table.resize(size_t(endCol - firstCol));
+    } catch (const std::bad_alloc &) {
+        return false;
+    }
+    long first = -1, end = -1;
+    for (long x = firstCol; x < endCol; ++x) {
+        Wide c = (sx0 + Wide(x - firstCol) * stepX) >> 16;
+        bool inside = c >= 0 && c < src.width;
+        if (inside && first < 0) first = x;
+        if (inside) {
+            table[size_t(x - firstCol)] = int32_t(c);
+            end = x + 1;
+        }
+    }
+    if (first < 0) return false;
+    plan.cols = table.data() + (first - firstCol);
+    plan.firstCol = first;
+    plan.endCol = end;
+    return true;
+}
+
+// Runs gather(srcRow, cols, dstRow, n) for rows that sample a new source row and
+// repeat(rowAbove, dstRow, n) for rows that sample the same one as the row above.
+template <class Gather, class Repeat>
+void scaleRows(const Plane &src, const Plane &dst, const ScalePlan &plan, Gather &&gather, Repeat &&repeat) {
+    long previous = -1;
+    const size_t n = size_t(plan.width());
+    for (long y = plan.firstRow; y < plan.endRow; ++y) {
+        long r = plan.sourceRow(y, src.height);
+        uint8_t *d = dst.at(plan.firstCol, y);
+        if (r < 0) {
+            previous = -1;
+            continue;
+        }
+        if (r == previous)
+            repeat(d - dst.step, d, n);
+        else
+            gather(src.row(r), plan.cols, d, n);
+        previous = r;
+    }
+}
+
+// As scaleRows for a 32-bit destination whose pixels the gather writes whole;
+// large outputs go through the row buffer and streaming stores.
+void scaleRows32(const Plane &src, const Plane &dst, const ScalePlan &plan, zt::blit::GatherFn gather) {
+    const size_t n = size_t(plan.width());
+    const size_t bytes = n * 4 * size_t(plan.endRow - plan.firstRow);
+    std::vector<uint8_t> &buffer = rowBuffer();
+    bool stream = bytes > StreamThreshold;
+    if (stream) {
+        try {
+            buffer.resize(n * 4);
+        } catch (const std::bad_alloc &) {
+            stream = false;
+        }
+    }
+    if (!stream)
+        return scaleRows(src, dst, plan, gather, [](const uint8_t *above, uint8_t *d, size_t count) {
+            std::memcpy(d, above, count * 4);
+        });
+    zt::blit::RowFn put = zt::blit::kernels().stream;
+    long previous = -1;
+    for (long y = plan.firstRow; y < plan.endRow; ++y) {
+        long r = plan.sourceRow(y, src.height);
+        if (r < 0) continue;
+        if (r != previous) gather(src.row(r), plan.cols, buffer.data(), n);
+        put(buffer.data(), dst.at(plan.firstCol, y), n);
+        previous = r;
+    }
+}
+
+template <class S, class D>
+void gatherConvert(const uint8_t *row, const int32_t *cols, uint8_t *d, size_t n) {
+    for (size_t i = 0; i < n; ++i, d += D::bytes) D::store(d, S::load(row + ptrdiff_t(cols[i]) * S::bytes));
+}
+
+void gatherBytes(const uint8_t *row, const int32_t *cols, uint8_t *d, size_t n) {
+    for (size_t i = 0; i < n; ++i) d[i] = row[cols[i]];
+}
+
+// Repeats a destination row whose every byte the gather writes.
+template <int Bytes>
+void repeatWhole(const uint8_t *above, uint8_t *d, size_t n) {
+    std::memcpy(d, above, n * Bytes);
+}
+
+// Scales with S and D formats; 32-bit pairs through the given kernels.
+template <class S, class D>
+void scaleConverting(const Plane &src, const Plane &dst, const ScalePlan &plan) {
+    if constexpr (D::bytes == 4 && std::is_same_v<D, Native32>)
+        scaleRows(src, dst, plan, gatherConvert<S, D>, zt::blit::kernels().keepFourth);
+    else
+        scaleRows(src, dst, plan, gatherConvert<S, D>, repeatWhole<D::bytes>);
+}
+
+template <class S, class D>
+bool prepare(const S *source, const D *destination, const ZTRectT<long> *sourceRect,
+             const ZTRectT<long> *destRect, Plane &src, Plane &dst, ScalePlan &plan) {
+    src = planeOf(source);
+    dst = planeOf(destination);
+    return src && dst && planScale(src, dst, sourceRect, destRect, plan);
+}
+
+bool isNativeDepth(int depth) { return depth == 16 || depth == 24 || depth == 32; }
+
+}  // namespace
+
+void ScaleBitmapZT(const ZTBitmap *source, ZTBitmap *destination, const ZTRectT<long> *sourceRect,
+                   const ZTRectT<long> *destRect) {
+    if (!source || !destination || source->depth != destination->depth) return;
+    if (source->depth != 32 && source->depth != 8) return;
+    Plane src, dst;
+    ScalePlan plan;
+    if (!prepare(source, destination, sourceRect, destRect, src, dst, plan)) return;
+    if (src.depth == 32)
+        scaleRows32(src, dst, plan, zt::blit::kernels().gather);
+    else
+        scaleRows(src, dst, plan, gatherBytes, repeatWhole<1>);
+}
+
+void ScaleBitmapZT(const ZTNativeBitmap *source, ZTNativeBitmap *destination, const ZTRectT<long> *sourceRect,
+                   const ZTRectT<long> *destRect) {
+    if (!source || !destination || !isNativeDepth(source->depth) || !isNativeDepth(destination->depth)) return;
+    Plane src, dst;
+    ScalePlan plan;
+    if (!prepare(source, destination, sourceRect, destRect, src, dst, plan)) return;
+    if (src.depth == 32 && dst.depth == 32) {
+        const zt::blit::Kernels &k = zt::blit::kernels();
+        return scaleRows(src, dst, plan, k.gatherKeepFourth, k.keepFourth);
+    }
+    withNativeFormat(src.depth, [&](auto s) {
+        withNativeFormat(dst.depth, [&](auto d) { scaleConverting<decltype(s), decltype(d)>(src, dst, plan); });
+    });
+}
+
+void ScaleBitmapZT(const ZTBitmap *source, ZTNativeBitmap *destination, const ZTRectT<long> *sourceRect,
+                   const ZTRectT<long> *destRect) {
+    if (!source || !destination || source->depth != 32 || !isNativeDepth(destination->depth)) return;
+    Plane src, dst;
+    ScalePlan plan;
+    if (!prepare(source, destination, sourceRect, destRect, src, dst, plan)) return;
+    if (dst.depth == 32) {
+        const zt::blit::Kernels &k = zt::blit::kernels();
+        return scaleRows(src, dst, plan, k.gatherSoftToNative, k.keepFourth);
+    }
+    withNativeFormat(dst.depth, [&](auto d) { scaleConverting<Soft32, decltype(d)>(src, dst, plan); });
+}
+
+void ScaleBitmapZT(const ZTNativeBitmap *source, ZTBitmap *destination, const ZTRectT<long> *sourceRect,
+                   const ZTRectT<long> *destRect) {
+    if (!source || !destination || !isNativeDepth(source->depth) || destination->depth != 32) return;
+    Plane src, dst;
+    ScalePlan plan;
+    if (!prepare(source, destination, sourceRect, destRect, src, dst, plan)) return;
+    if (src.depth == 32)
+        return scaleRows32(src, dst, plan, zt::blit::kernels().gatherNativeToSoft);
+    withNativeFormat(src.depth, [&](auto s) { scaleConverting<decltype(s), Soft32>(src, dst, plan); });
+}

@@ -1,0 +1,139 @@
+// AVX2 kernels: eight pixels per step. The scale gathers stay with the SSE2
+// level: hardware gathers are slower than four plain loads on many processors.
+// Compiled for AVX2 function by function (the pragma below), and only chosen on
+// processors that report AVX2. Results equal the per-pixel rules of blit_kernels.h.
+#include "imaging/blit_kernels.h"
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+
+#pragma GCC push_options
+#pragma GCC target("avx2")
+
+namespace zt::blit {
+namespace {
+
+// Bytes ahead of the current pixels that the blend asks the caches for.
+constexpr size_t PrefetchAhead = 512;
+
+inline __m256i load(const uint8_t *p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p)); }
+inline void store(uint8_t *p, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i *>(p), v); }
+
+inline __m256i bswap32(__m256i x) {
+    const __m256i order = _mm256_setr_epi8(3, 2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12,  //
+                                           3, 2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12);
+    return _mm256_shuffle_epi8(x, order);
+}
+
+// Each pixel's alpha (its low byte) in all four bytes.
+inline __m256i spreadAlpha(__m256i s) {
+    const __m256i order = _mm256_setr_epi8(0, 0, 0, 0, 4, 4, 4, 4, 8, 8, 8, 8, 12, 12, 12, 12,  //
+                                           0, 0, 0, 0, 4, 4, 4, 4, 8, 8, 8, 8, 12, 12, 12, 12);
+    return _mm256_shuffle_epi8(s, order);
+}
+
+inline __m256i withFourthOf(__m256i colour, __m256i d) {
+    return _mm256_blendv_epi8(colour, d, _mm256_set1_epi32(int(FourthByte)));
+}
+
+// (s x a + under x (255 - a)) >> 8 on words.
+inline __m256i mix(__m256i s, __m256i under, __m256i a) {
+    __m256i ia = _mm256_sub_epi16(_mm256_set1_epi16(255), a);
+    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(s, a), _mm256_mullo_epi16(under, ia)), 8);
+}
+
+// blendChannel on every byte of eight pixels: native-order source, under, alpha.
+inline __m256i mixBytes(__m256i sBgr, __m256i under, __m256i alpha) {
+    const __m256i zero = _mm256_setzero_si256();
+    __m256i lo = mix(_mm256_unpacklo_epi8(sBgr, zero), _mm256_unpacklo_epi8(under, zero),
+                     _mm256_unpacklo_epi8(alpha, zero));
+    __m256i hi = mix(_mm256_unpackhi_epi8(sBgr, zero), _mm256_unpackhi_epi8(under, zero),
+                     _mm256_unpackhi_epi8(alpha, zero));
+    return _mm256_packus_epi16(lo, hi);
+}
+
+void softToNativeRow(const uint8_t *src, uint8_t *dst, size_t n) {
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) store(dst + 4 * i, withFourthOf(bswap32(load(src + 4 * i)), load(dst + 4 * i)));
+    for (; i < n; ++i) storePixel(dst + 4 * i, softToNative(loadPixel(src + 4 * i), loadPixel(dst + 4 * i)));
+}
+
+void nativeToSoftRow(const uint8_t *src, uint8_t *dst, size_t n) {
+    size_t i = 0;
+    const __m256i opaque = _mm256_set1_epi32(0xFF);
+    for (; i + 8 <= n; i += 8) store(dst + 4 * i, _mm256_or_si256(bswap32(load(src + 4 * i)), opaque));
+    for (; i < n; ++i) storePixel(dst + 4 * i, nativeToSoft(loadPixel(src + 4 * i)));
+}
+
+void keepFourthRow(const uint8_t *src, uint8_t *dst, size_t n) {
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) store(dst + 4 * i, withFourthOf(load(src + 4 * i), load(dst + 4 * i)));
+    for (; i < n; ++i) storePixel(dst + 4 * i, keepFourth(loadPixel(src + 4 * i), loadPixel(dst + 4 * i)));
+}
+
+void blendRow(const uint8_t *src, uint8_t *dst, size_t n) {
+    size_t i = 0;
+    const __m256i alphaByte = _mm256_set1_epi32(0xFF);
+    for (; i + 8 <= n; i += 8) {
+        _mm_prefetch(reinterpret_cast<const char *>(src + 4 * i + PrefetchAhead), _MM_HINT_T0);
+        _mm_prefetch(reinterpret_cast<const char *>(dst + 4 * i + PrefetchAhead), _MM_HINT_T0);
+        __m256i s = load(src + 4 * i);
+        __m256i transparent = _mm256_cmpeq_epi32(_mm256_and_si256(s, alphaByte), _mm256_setzero_si256());
+        unsigned mask = unsigned(_mm256_movemask_epi8(transparent));
+        if (mask == 0xFFFFFFFFu) continue;
+        __m256i d = load(dst + 4 * i);
+        __m256i r = withFourthOf(mixBytes(bswap32(s), d, spreadAlpha(s)), d);
+        if (mask) r = _mm256_blendv_epi8(r, d, transparent);
+        store(dst + 4 * i, r);
+    }
+    for (; i < n; ++i) storePixel(dst + 4 * i, blendOver(loadPixel(src + 4 * i), loadPixel(dst + 4 * i)));
+}
+
+void alphaCopyRow(const uint8_t *src, uint8_t *dst, size_t n, uint32_t bgr) {
+    size_t i = 0;
+    const __m256i bg = _mm256_set1_epi32(int(bgr & 0x00FFFFFF));
+    for (; i + 8 <= n; i += 8) {
+        __m256i s = load(src + 4 * i);
+        __m256i r = mixBytes(bswap32(s), bg, spreadAlpha(s));
+        store(dst + 4 * i, withFourthOf(r, load(dst + 4 * i)));
+    }
+    for (; i < n; ++i) storePixel(dst + 4 * i, alphaOver(loadPixel(src + 4 * i), bgr, loadPixel(dst + 4 * i)));
+}
+
+// Non-temporal stores need aligned destinations: plain stores up to the first
+// 32-byte boundary (or all of a row that is not even 4-byte aligned).
+void streamRow(const uint8_t *src, uint8_t *dst, size_t n) {
+    size_t i = 0;
+    if (reinterpret_cast<uintptr_t>(dst) % 4) return void(std::memcpy(dst, src, 4 * n));
+    while (i < n && reinterpret_cast<uintptr_t>(dst + 4 * i) % 32) {
+        storePixel(dst + 4 * i, loadPixel(src + 4 * i));
+        ++i;
+    }
+    for (; i + 8 <= n; i += 8) _mm256_stream_si256(reinterpret_cast<__m256i *>(dst + 4 * i), load(src + 4 * i));
+    for (; i < n; ++i) storePixel(dst + 4 * i, loadPixel(src + 4 * i));
+    _mm_sfence();
+}
+
+}  // namespace
+}  // namespace zt::blit
+
+#pragma GCC pop_options
+
+namespace zt::blit {
+
+const Kernels *avx2Kernels() {
+    static const Kernels k{"avx2",   softToNativeRow, nativeToSoftRow, keepFourthRow,
+                           blendRow, alphaCopyRow,    nullptr,         nullptr,
+                           nullptr,  nullptr,         streamRow};
+    return &k;
+}
+
+}  // namespace zt::blit
+
+#else
+
+namespace zt::blit {
+const Kernels *avx2Kernels() { return nullptr; }
+}  // namespace zt::blit
+
+#endif

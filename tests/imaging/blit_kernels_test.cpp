@@ -1,0 +1,116 @@
+// Every vector kernel against the scalar reference: random pixels with extra
+// weight on 0x00 and 0xFF, every width from 1 to 70, odd byte offsets.
+#include "imaging/blit_kernels.h"
+#include "imaging_fixture.h"
+
+using namespace zt::blit;
+
+namespace {
+
+constexpr size_t MaxWidth = 70;
+
+struct Buffers {
+    std::vector<uint8_t> src, dst, expected;
+    std::vector<int32_t> cols;
+};
+
+std::vector<Level> vectorLevels() {
+    std::vector<Level> levels;
+    for (Level l : {Level::SSE2, Level::AVX2})
+        if (kernelsFor(l)) levels.push_back(l);
+    return levels;
+}
+
+template <class Run>
+void compareRows(const char *what, Run run) {
+    const Kernels &scalar = *kernelsFor(Level::Scalar);
+    std::mt19937 rng(99);
+    for (Level level : vectorLevels()) {
+        const Kernels &k = *kernelsFor(level);
+        for (size_t n = 1; n <= MaxWidth; ++n)
+            for (size_t offset : {0, 1, 3, 5}) {
+                Buffers b;
+                b.src.resize(4 * (MaxWidth + 8));
+                b.dst.resize(4 * (MaxWidth + 8));
+                fillRandom(b.src.data(), b.src.size(), rng);
+                fillRandom(b.dst.data(), b.dst.size(), rng);
+                b.expected = b.dst;
+                b.cols.resize(n);
+                std::uniform_int_distribution<int32_t> col(0, int32_t(MaxWidth + 1));
+                for (int32_t &c : b.cols) c = col(rng);
+                run(scalar, b.src.data() + offset, b.cols.data(), b.expected.data() + offset, n);
+                run(k, b.src.data() + offset, b.cols.data(), b.dst.data() + offset, n);
+                ASSERT_EQ(b.dst, b.expected) << what << " at " << k.name << ", width " << n << ", offset " << offset;
+            }
+    }
+}
+
+}  // namespace
+
+TEST(BlitKernels, LevelsAreComplete) {
+    for (Level l : {Level::Scalar, Level::SSE2, Level::AVX2}) {
+        const Kernels *k = kernelsFor(l);
+        if (!k) continue;
+        for (const void *fn : {(const void *)k->softToNative, (const void *)k->nativeToSoft, (const void *)k->keepFourth,
+                               (const void *)k->blend, (const void *)k->alphaCopy, (const void *)k->gather,
+                               (const void *)k->gatherSoftToNative, (const void *)k->gatherNativeToSoft,
+                               (const void *)k->gatherKeepFourth, (const void *)k->stream})
+            EXPECT_NE(fn, nullptr) << k->name;
+    }
+    EXPECT_NE(kernels().name, nullptr);
+}
+
+TEST(BlitKernels, RowKernelsEqualTheScalarRules) {
+    using Row = RowFn Kernels::*;
+    for (auto [name, member] : {std::pair<const char *, Row>{"softToNative", &Kernels::softToNative},
+                                {"nativeToSoft", &Kernels::nativeToSoft},
+                                {"keepFourth", &Kernels::keepFourth},
+                                {"blend", &Kernels::blend},
+                                {"stream", &Kernels::stream}}) {
+        compareRows(name, [member](const Kernels &k, const uint8_t *s, const int32_t *, uint8_t *d, size_t n) {
+            (k.*member)(s, d, n);
+        });
+    }
+    for (uint32_t bg : {0x000000u, 0xFFFFFFu, 0x123456u})
+        compareRows("alphaCopy", [bg](const Kernels &k, const uint8_t *s, const int32_t *, uint8_t *d, size_t n) {
+            k.alphaCopy(s, d, n, bg);
+        });
+}
+
+TEST(BlitKernels, GatherKernelsEqualTheScalarRules) {
+    using Gather = GatherFn Kernels::*;
+    for (auto [name, member] : {std::pair<const char *, Gather>{"gather", &Kernels::gather},
+                                {"gatherSoftToNative", &Kernels::gatherSoftToNative},
+                                {"gatherNativeToSoft", &Kernels::gatherNativeToSoft},
+                                {"gatherKeepFourth", &Kernels::gatherKeepFourth}}) {
+        compareRows(name, [member](const Kernels &k, const uint8_t *s, const int32_t *cols, uint8_t *d, size_t n) {
+            (k.*member)(s, cols, d, n);
+        });
+    }
+}
+
+TEST(BlitKernels, BlendOfEveryAlphaAndChannelPair) {
+    // All 256 x 256 source/destination values at every alpha, through each level.
+    std::vector<uint8_t> src(4 * 256), dst(4 * 256), expected;
+    for (Level level : {Level::Scalar, Level::SSE2, Level::AVX2}) {
+        const Kernels *k = kernelsFor(level);
+        if (!k) continue;
+        for (int a = 0; a < 256; ++a)
+            for (int s = 0; s < 256; ++s) {
+                for (int d = 0; d < 256; ++d) {
+                    const uint8_t sp[4] = {uint8_t(a), uint8_t(s), uint8_t(s), uint8_t(s)};
+                    const uint8_t dp[4] = {uint8_t(d), uint8_t(d), uint8_t(d), 0x5A};
+                    std::memcpy(&src[4 * d], sp, 4);
+                    std::memcpy(&dst[4 * d], dp, 4);
+                }
+                k->blend(src.data(), dst.data(), 256);
+                for (int d = 0; d < 256; ++d) {
+                    int want = a == 0 ? d : (s * a + d * (255 - a)) >> 8;
+                    if (dst[4 * d] != want || dst[4 * d + 2] != want || dst[4 * d + 3] != 0x5A) {
+                        ADD_FAILURE() << k->name << " a=" << a << " s=" << s << " d=" << d;
+                        return;
+                    }
+                }
+            }
+    }
+}
