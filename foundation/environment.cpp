@@ -7,6 +7,7 @@
 #include "foundation/memory_internal.h"
 #include "foundation/subsystem_hooks.h"
 #include "foundation/tag_args.h"
+#include "zt_files.h"
 
 ZTEnvironment *ZTEnv = nullptr;
 
@@ -44,7 +45,7 @@ char *programFolder() {
 
 char *homeFolderFromTag(const char *text) {
     size_t length = std::strlen(text);
-    if (length && text[length - 1] == '/') return AllocString(text);
+    if (length && text[length - 1] == '/') return MakeFileSpecZT(text);
     auto *spec = static_cast<char *>(AllocMemoryZT(length + 2, 0));
     if (!spec) return nullptr;
     std::memcpy(spec, text, length);

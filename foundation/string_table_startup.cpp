@@ -1,10 +1,52 @@
-// The library string file loaded at start-up.
-// Placeholder until that subsystem lands: the lifecycle calls it at its fixed step.
+// The library's own string file, loaded at start-up: from the program's home
+// folder when it has one there, otherwise from the installed data folder (found
+// beside the installed library first, then where it was configured to go).
+#include <string>
+
+#include "platform/platform.h"
+
+#include "foundation/string_table_store.h"
+#include "foundation/string_tables.h"
 #include "foundation/subsystem_hooks.h"
+#include "zt_files.h"
 
 namespace zt::hooks {
 
-void loadLibraryStrings() {}
-void freeStringTable() {}
+namespace {
+
+constexpr const char *LibraryStringFile = "Locale/ZTLibStr.txt";
+
+#ifdef ZT_DATA_INSTALL_DIR
+constexpr const char *InstalledDataFolder = ZT_DATA_INSTALL_DIR;
+#else
+constexpr const char *InstalledDataFolder = "";
+#endif
+#ifdef ZT_DATA_FROM_LIBDIR
+constexpr const char *DataFromLibraryFolder = ZT_DATA_FROM_LIBDIR;
+#else
+constexpr const char *DataFromLibraryFolder = "";
+#endif
+
+bool holdsStringFile(const std::string &folder) {
+    std::string path = folder + LibraryStringFile;
+    return FileExistsZT(path.data()) != 0;
+}
+
+}  // namespace
+
+void loadLibraryStrings() {
+    if (!ZTEnv) return;
+    std::string home = ZTEnv->homeFolder ? ZTEnv->homeFolder : "";
+    std::string library = zt::platform::libraryFolder();
+    std::string beside = library.empty() || !*DataFromLibraryFolder ? std::string() : library + DataFromLibraryFolder;
+    for (const std::string &folder : {home, beside, std::string(InstalledDataFolder)}) {
+        if (!folder.empty() && holdsStringFile(folder)) {
+            zt::strings::appendStringFile(folder, LibraryStringFile);
+            return;
+        }
+    }
+}
+
+void freeStringTable() { zt::strings::freeTable(); }
 
 }  // namespace zt::hooks

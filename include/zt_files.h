@@ -1,7 +1,215 @@
-// Files: file I/O with byte-order helpers, file specs and paths, directory scanning and search, shell objects and module resources.
+// Files: file I/O with byte-order helpers, file specs and paths, directory
+// scanning and search, shell objects and module resources.
+//
+// Threads: file records belong to the thread that opened them; spec helpers
+// that only touch caller texts are safe on any thread. Functions that set the
+// error code, show messages or validate specs belong to the main thread.
 #ifndef ZT_FILES_H
 #define ZT_FILES_H
 
 #include "zt_foundation.h"
+
+// ---------------------------------------------------------------------------
+// File I/O. Numbers in the library's own files are big-endian.
+
+// How a file is opened; it also decides the buffering. Any other value is taken
+// as a system access mask (read bit 0x80000000, write bit 0x40000000) and the
+// file is unbuffered.
+enum ZTFilePermission : uint32_t {
+    ZTFileRead = 0,       // read, others may read; 4096-byte read buffer
+    ZTFileWrite = 1,      // write; 20480-byte write buffer
+    ZTFileReadWrite = 2,  // read and write; unbuffered
+    ZTFileQuery = 3,      // attributes only; 20480-byte buffer used like a read buffer
+};
+
+constexpr uint32_t ZTFileReadBufferSize = 4096;
+constexpr uint32_t ZTFileWriteBufferSize = 20480;
+
+// An open file on disk or over a block of memory. Callers may read the fields;
+// the file functions keep them consistent.
+struct ZTFileInfo {
+    uint8_t *buffer;          // start of the buffer; null when unbuffered or in memory
+    uint8_t *current;         // next byte to read or to fill
+    uint8_t *limit;           // read: end of the valid data; write: end of the buffer
+    uint32_t bufferSize;
+    ZTFilePermission permission;
+    uint8_t *memoryStart;     // non-null marks a file in memory
+    uint8_t *memoryEnd;       // one past the last byte of the block
+    uint8_t *memoryPosition;  // next byte to read or write in memory
+    intptr_t handle;          // system descriptor + 1; 0 for a file in memory
+};
+
+// Creates (or empties) a file. type and creator are four-character codes kept
+// for other systems and not used here. Null on failure: error 8, or the system's
+// reason (11 not found, 9 access denied, 6 disk full...). Any thread.
+ZT_API ZTFileInfo *CreateFileZT(char *name, ZTFilePermission permission, unsigned long type,
+                                unsigned long creator);
+// Opens an existing file (folders are refused with 9). Null on failure with the
+// system's reason, 11 when nothing more is known; 0 on success. Any thread.
+ZT_API ZTFileInfo *OpenFileZT(char *name, ZTFilePermission permission);
+// A file over the caller's block of length bytes, which stays the caller's.
+// Null for null data, a negative length or no memory (error 1). Any thread.
+ZT_API ZTFileInfo *OpenFileinMemoryZT(unsigned char *data, long length, ZTFilePermission permission);
+// Opens a folder so that its modification date can be read. Null on failure
+// (11 or the system's reason). Any thread.
+ZT_API ZTFileInfo *OpenFolderZT(char *name);
+// Writes out pending data, closes the file and frees the record; null is ignored.
+ZT_API void CloseFileZT(ZTFileInfo *file);
+
+// Reads exactly `bytes` bytes. 0 when fewer are available (error 12) or the
+// system fails (its reason); the target may then hold part of the data. Any thread.
+ZT_API int ReadFileZT(ZTFileInfo *file, void *to, unsigned long bytes);
+// Writes `bytes` bytes. 0 on failure (13, 6 disk full, ...). Any thread.
+ZT_API int WriteFileZT(ZTFileInfo *file, void *from, unsigned long bytes);
+
+// Big-endian numbers: 4 or 2 bytes, most significant first. 0 on failure,
+// the target untouched. GetLongZT sign-extends, GetULongZT zero-extends.
+ZT_API int PutLongZT(ZTFileInfo *file, long value);
+ZT_API int PutShortZT(ZTFileInfo *file, short value);
+ZT_API int GetLongZT(ZTFileInfo *file, long *value);
+ZT_API int GetShortZT(ZTFileInfo *file, short *value);
+ZT_API int GetULongZT(ZTFileInfo *file, unsigned long *value);
+ZT_API int GetUShortZT(ZTFileInfo *file, unsigned short *value);
+
+// Writes the text and CR LF in one write. 0 for a null file or text, or on failure.
+ZT_API int FPutStringZT(ZTFileInfo *file, char *text);
+// Reads the next non-empty line (ended by LF, CR or a zero byte, which are not
+// kept) into `to`, at most `max` bytes plus the terminator; a longer line comes
+// back in pieces. Returns `to` (error 0), or null at the end of the file, for a
+// null file or buffer, or for max 0. Any thread.
+ZT_API char *FGetStringZT(ZTFileInfo *file, char *to, unsigned long max);
+
+// Moves the position (origin 0 start, 1 current, 2 end) and returns the position
+// it had before. Seeking past the end of a file opened for writing extends it
+// with zero bytes; a target before the start leaves the position where it was.
+// In memory the target is clamped to the block (origin 2 counts from its last byte).
+ZT_API unsigned long SeekFileZT(ZTFileInfo *file, long offset, unsigned short origin);
+// The length in bytes, including data still in the write buffer; 0 for null.
+ZT_API int64_t GetFileLengthZT(ZTFileInfo *file);
+// Last-write time in seconds since 1970-01-01 UTC as a signed 32-bit value; 0
+// for null or when the system cannot tell.
+ZT_API long GetFileModificationDateZT(ZTFileInfo *file);
+// Nonzero when the file or folder exists; 0 for null. Any thread.
+ZT_API int FileExistsZT(char *name);
+// Deletes a file (not a folder). 0 for null or on failure (the system's reason).
+ZT_API int DeleteFileZT(char *name);
+// Renames or moves a file or folder; a trailing "/" of either name is ignored.
+// Names are at most 299 characters. Nonzero on success; 0 with the system's reason.
+ZT_API int RenameFileZT(char *from, char *to);
+
+// ---------------------------------------------------------------------------
+// File specs: path texts in memory from AllocMemoryZT, freed with
+// FreeFileSpecZT. The separator is "/"; a folder spec ends with "/".
+
+// Validation tags of ReadFileSpecZT and MakeFileSpecValidateZT.
+enum : unsigned long {
+    ZTFS_AskUser = 2816,           // presence: ask the user to locate a missing file
+    ZTFS_IsSequence = 2817,        // int*: 1 when the path names an image sequence
+    ZTFS_Frames = 2818,            // long*: frame numbers the sequence must have
+    ZTFS_FramesValid = 2819,       // int*: whether the found sequence has all of them
+    ZTFS_FrameCount = 2820,        // long: entries of ZTFS_Frames; 0 or less: no frame check
+    ZTFS_SearchFolders = 2821,     // char**: null-terminated folder specs to search
+    ZTFS_Located = 2822,           // int*: 1 when the user located the file
+    ZTFS_SearchSubfolders = 2823,  // presence: search the subfolders of those folders too
+    ZTFS_NoCheck = 2824,           // presence: return the spec as stored, unchecked
+    ZTFS_StoredPath = 2825,        // char* of at least 511 bytes: receives the stored path
+};
+
+constexpr int ZTMaxPath = 255;        // paths the library builds or searches
+constexpr int ZTMaxStoredPath = 510;  // paths read from stored specs
+
+// A new spec holding a copy of path; null for null or no memory (error 1, else 0).
+ZT_API char *MakeFileSpecZT(const char *path);
+// The same as MakeFileSpecZT.
+ZT_API char *CopyFileSpecZT(char *spec);
+// Frees a spec; null is ignored. Any thread.
+ZT_API void FreeFileSpecZT(char *spec);
+// A new spec with the extension replaced by `extension` (given without the dot):
+// a "." among the last five characters cuts the text there. Null when out of memory.
+ZT_API char *MakeNewFileSpecZT(char *spec, char *extension);
+// Copies the name part (after the last "/"); a spec ending with "/" gives "".
+ZT_API void GetFileNameZT(char *spec, char *to);
+// Copies the folder part with its final "/"; a spec without "/" is copied whole. Returns 1.
+ZT_API int GetPathZT(char *spec, char *to);
+// 1 when the texts are equal ignoring the case of A to Z, else 0.
+ZT_API int FileSpecCompareZT(char *a, char *b);
+// Cuts the text at its last "."; no "." leaves it unchanged.
+ZT_API void TruncateExtensionZT(char *spec);
+// A new spec whose extension suits a format: byModule 0 takes descriptor as a
+// ZTFileTypeDescriptor, otherwise as a ZTFormatDesc. A null descriptor gives a
+// copy. Null when out of memory. Main thread.
+ZT_API char *MakeValidExtensionZT(char *spec, int byModule, const void *descriptor, int unused,
+                                  int stripNumbering);
+// Internal and native path forms are the same here: these change nothing / copy.
+ZT_API void ConvertDOStoPathZT(char *path);
+ZT_API void ConvertPathtoDOSZT(char *path);
+ZT_API void FileSpecToDosZT(char *to, char *spec);
+
+// Creates one folder; nonzero on success or when it already exists, 1 for null;
+// 0 with the system's reason otherwise.
+ZT_API int CreateDirZT(char *path);
+// Deletes the folder and everything below it (links are removed, never followed).
+// Returns the result of removing the folder itself; 1 for a null or empty path.
+ZT_API int DeleteDirZT(char *path);
+
+// Writes the stored form of a spec: a big-endian length, the text, a zero and a
+// pad byte to an even size. 0 on failure.
+ZT_API int WriteFileSpecZT(ZTFileInfo *file, char *spec);
+// Reads a stored spec and validates it with the ZTFS_ tags; returns the found
+// spec or null (a corrupt length: error 14). The file always continues after
+// the stored spec. Main thread.
+ZT_API char *ReadFileSpecZT(ZTFileInfo *file, TagItem *tags);
+ZT_API char *ReadFileSpecZT(ZTFileInfo *file, unsigned long tag1, ...);
+// Validates a path text like ReadFileSpecZT. Main thread.
+ZT_API char *MakeFileSpecValidateZT(const char *path, TagItem *tags);
+ZT_API char *MakeFileSpecValidateZT(const char *path, unsigned long tag1, ...);
+
+// ---------------------------------------------------------------------------
+// Directory scanning and search
+
+// Walks each folder of the null-terminated array (subfolders depth-first, at
+// most 20 levels below, when `subfolders` is nonzero) and calls back for every
+// file with its path, its type code (first three extension characters
+// upper-cased, then a blank, first character in the low byte), userData and a
+// stop flag. Symbolic links are followed to their targets; link cycles are cut.
+// `types` has no effect. Returns 1. Any thread.
+ZT_API int EnumFilesZT(char **folders, unsigned long *types,
+                       int (*callback)(char *spec, unsigned long type, long userData, int *stop),
+                       long userData, int subfolders);
+
+// What a search looks for; filled by the caller.
+struct ZTSearchCriteria {
+    char folder[256];     // the folder to start in
+    char namePart[256];   // fragment the name must contain; "*" and "?" allowed; empty: all
+    uint8_t subfolders;   // nonzero: search the subfolders too
+    uint8_t byDate;       // filter by modification time
+    uint8_t olderThan;    // nonzero: keep entries at or before the reference time
+    int32_t dateAmount;   // date units back from now
+    int32_t dateUnit;     // 2 day, 3 month, 4 year, other: hour
+    uint8_t bySize;       // filter by size
+    uint8_t atMost;       // nonzero: keep sizes up to the threshold
+    int32_t sizeAmount;   // threshold in size units
+    int32_t sizeUnit;     // 1 byte, 2 KiB, 4 GiB, other: MiB
+};
+
+// A search under way; start from a zeroed record.
+struct ZTSearchState {
+    List folderQueue;     // nodes whose names are folder specs still to search
+    int64_t referenceTime;
+    int64_t sizeThreshold;
+    void *listing;        // the open listing of the current folder
+    char *currentFolder;
+    char pattern[260];
+};
+
+// Prepares a search; 0 for a null state, else 1.
+ZT_API int InitFileFindZT(const ZTSearchCriteria &criteria, ZTSearchState *state);
+// The spec of the next entry that passes the filters (the caller frees it), or
+// null when the search is done. date and size, when non-null, receive the
+// entry's modification time (seconds since 1970 UTC) and size in bytes.
+ZT_API char *FindNextFileZT(const ZTSearchCriteria &criteria, ZTSearchState *state, long *date,
+                            int64_t *size);
+// Releases what the state holds.
+ZT_API void EndFileFindZT(ZTSearchState *state);
 
 #endif

@@ -1,5 +1,5 @@
 // Foundation: the environment record and library lifecycle, tag lists, the
-// memory manager, node lists and string utilities.
+// memory manager, node lists, string utilities and string tables.
 //
 // Threads: everything here belongs to the main thread except the memory
 // manager (any thread) and the pure list, tag and string functions, which are
@@ -271,5 +271,19 @@ ZT_API const char *CharAdvance(const char *at);
 ZT_API unsigned long GetChar(const char *at);
 ZT_API unsigned long GetCharAdvance(char **at);
 ZT_API unsigned long GetCharAdvance(const char **at);
+
+// ---------------------------------------------------------------------------
+// String tables: texts addressed by 32-bit ids, loaded from string files (a
+// "#include" of a header binding names to ids, "#define NAME "text"" lines).
+// The library's own texts use ids 500000 to 508002. Main thread.
+
+// The text of `id`; an empty text (never null) when the id is unknown. The
+// text belongs to the table and stays valid until CleanUpZT.
+ZT_API char *GetStringZT(unsigned long id);
+// Loads the string file home folder + name (its "#include" header is looked for
+// at home folder + the header's name) and adds its texts. 1 on success and for a
+// null name; 0 on failure, the table unchanged: the open's error (11...), 1 out
+// of memory, 7 a syntax error or a missing header. Failures are shown as messages.
+ZT_API int AppendStringFileZT(char *name);
 
 #endif

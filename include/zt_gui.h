@@ -4,4 +4,37 @@
 
 #include "zt_foundation.h"
 
+// ---------------------------------------------------------------------------
+// User messages. Texts are printf formats (at most 4096 characters once
+// formatted); the string-id forms take the format from the string table and
+// show nothing when the id is unknown. The error mode (SetErrorModeZT) answers
+// them unseen. GUI thread only.
+
+// Shows the message with one button.
+ZT_API void UserMessageZT(const char *format, ...);
+ZT_API void UserMessageZT(unsigned long stringId, ...);
+// Asks with two buttons (null texts: the default texts 500000 and 500001);
+// 1 for the first button, 0 for the second. The id form answers 1 for an unknown id.
+ZT_API int AskUser2ZT(const char *button1, const char *button2, const char *format, ...);
+ZT_API int AskUser2ZT(unsigned long button1Id, unsigned long button2Id, unsigned long formatId, ...);
+
+// ---------------------------------------------------------------------------
+// File and folder dialogs
+
+enum : unsigned long {
+    ZTFD_Folder = 2048,         // char* buffer: start folder in, chosen folder out
+    ZTFD_FileName = 2049,       // char*: the initial name
+    ZTFD_Save = 2050,           // presence: a save dialog
+    ZTFD_Title = 2051,          // char*: the dialog's title
+    ZTFD_FileTypes = 2052,      // ZTFileTypeDescriptor*: one filter per row
+    ZTFD_FormatModules = 2054,  // presence: one filter per suitable format module
+    ZTFD_Format = 2056,         // ZTFormatDesc**: module of the filter, in and out
+    ZTFD_FileType = 2057,       // ZTFileTypeDescriptor**: row of the filter, in and out
+};
+
+// Lets the user pick a file to open or save; returns a new file spec
+// (FreeFileSpecZT), or null when the user cancels or memory runs out. GUI thread.
+ZT_API char *AskFileNameZT(TagItem *tags);
+ZT_API char *AskFileNameZT(unsigned long tag1, ...);
+
 #endif

@@ -7,7 +7,9 @@
 #define ZT_PLATFORM_PLATFORM_H
 
 #include "platform/bitmap_surface.h"
+#include "platform/file_system.h"
 #include "platform/fonts.h"
+#include "platform/library_location.h"
 #include "platform/raster.h"
 #include "platform/shared_memory.h"
 #include "platform/single_instance.h"

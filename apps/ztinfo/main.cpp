@@ -22,6 +22,14 @@ int main() {
     std::printf("physical memory: %lu MiB total, %lu MiB available\n",
                 AvailableMemoryZT(0x90) >> 20, AvailableMemoryZT(0x10) >> 20);
 
+    // Texts of the library's string file, as messages and dialogs show them.
+    const unsigned long texts[] = {500000, 500001, 504000, 504001, 505000, 505009, 507008};
+    unsigned known = 0;
+    for (unsigned long id : texts) known += *GetStringZT(id) != 0;
+    std::printf("library texts:   %s\n", known ? "loaded from Locale/ZTLibStr.txt" : "none found");
+    for (unsigned long id : texts)
+        if (*GetStringZT(id)) std::printf("  %lu:        %s\n", id, GetStringZT(id));
+
     // A little work so the memory statistics show the pools in use.
     List names;
     NewList(&names);

@@ -13,7 +13,10 @@ int main() {
     Sort_List(&list);
     bool sorted = std::strcmp(list.head->name, "Alpha") == 0;
     Free_List(&list);
-    std::printf("ztlib %s, sorted: %s\n", GetVersionZT(), sorted ? "yes" : "no");
+    // The installed library finds its own string file in the installed data folder.
+    bool texts = std::strcmp(GetStringZT(500000), "OK") == 0;
+    std::printf("ztlib %s, sorted: %s, library texts: %s\n", GetVersionZT(), sorted ? "yes" : "no",
+                texts ? "yes" : "no");
     CleanUpZT();
-    return sorted ? 0 : 1;
+    return sorted && texts ? 0 : 1;
 }
