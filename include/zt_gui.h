@@ -3,6 +3,7 @@
 #define ZT_GUI_H
 
 #include "zt_foundation.h"
+#include "zt_imaging.h"
 
 // ---------------------------------------------------------------------------
 // User messages. Texts are printf formats (at most 4096 characters once
@@ -36,5 +37,31 @@ enum : unsigned long {
 // (FreeFileSpecZT), or null when the user cancels or memory runs out. GUI thread.
 ZT_API char *AskFileNameZT(TagItem *tags);
 ZT_API char *AskFileNameZT(unsigned long tag1, ...);
+
+// ---------------------------------------------------------------------------
+// Style pens: the seventeen colours the interface is painted in, referenced as
+// colour words 0xFF000001 to 0xFF000011. Main thread.
+
+// A colour word wrapped in a class.
+class ZTLONGCOLOR {
+public:
+    ZTLONGCOLOR() = default;
+    ZTLONGCOLOR(unsigned long colour) : value(uint32_t(colour)) {}
+    operator unsigned long() const { return value; }
+    uint32_t value = 0;
+};
+
+// Sets a style pen (0xFF000001 to 0xFF000011; other words are ignored) to a
+// colour 0x00RRGGBB and re-makes its shared brush. Nothing is repainted until RefreshUIZT.
+ZT_API void SetStylePenZT(unsigned long pen, unsigned long colour);
+ZT_API void SetStylePenZT(unsigned long pen, ZTLONGCOLOR colour);
+// The colour as doubles 0.0 to 1.0, each channel truncated from value x 255; alpha unused.
+ZT_API void SetStylePenZT(unsigned long pen, ZTFloatRGB *colour);
+// Plain integer colours pick the colour word form (a literal 0 would otherwise also match the pointer form).
+inline void SetStylePenZT(unsigned long pen, int colour) { SetStylePenZT(pen, (unsigned long)(unsigned)colour); }
+inline void SetStylePenZT(unsigned long pen, unsigned colour) { SetStylePenZT(pen, (unsigned long)colour); }
+inline void SetStylePenZT(unsigned long pen, long colour) { SetStylePenZT(pen, (unsigned long)colour); }
+// Repaints the main window and every palette window.
+ZT_API void RefreshUIZT(void);
 
 #endif

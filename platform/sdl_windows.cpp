@@ -599,3 +599,15 @@ void invalidateWindow(Window *window, const ZTRectT<long> *rect) {
 }
 
 }  // namespace zt::platform
+
+namespace zt::platform {
+
+void invalidateAllWindows() {
+    for (Window *w : layer().windows) {
+        invalidateWindow(w, nullptr);
+        w->frameChanged = true;
+        markOuterChanged(w);
+    }
+}
+
+}  // namespace zt::platform

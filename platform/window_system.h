@@ -157,6 +157,8 @@ ZTNativeBitmap *windowSurface(Window *window);
 void markChanged(Window *window, const ZTRectT<long> &rect);
 // Asks for a paint message for the rectangle (null: the whole client area).
 void invalidateWindow(Window *window, const ZTRectT<long> *rect);
+// Asks for a paint message for every window, child windows included.
+void invalidateAllWindows();
 // Puts every changed rectangle of every window on the screen.
 void presentWindows();
 // The colour (0x00RRGGBB) last presented at a client point of a top-level
