@@ -5,6 +5,8 @@
 #include <string>
 
 #include "foundation/subsystem_hooks.h"
+#include "gui/loop_state.h"
+#include "gui/mouse_queue.h"
 #include "gui/style_pens.h"
 #include "imaging/ui_font_set.h"
 #include "platform/platform.h"
@@ -51,6 +53,8 @@ bool startWindowLayer() {
         platform::stopWindowSystem();
         return false;
     }
+    gui::resetLoop();
+    gui::clearMouseQueue();
     uifonts::open(chosenMonitorWidth());
     style::makeBrushes();
     platform::startTick(TickInterval);
@@ -59,6 +63,7 @@ bool startWindowLayer() {
 
 void stopWindowLayer() {
     platform::startTick(0);
+    gui::clearMouseQueue();
     style::deleteBrushes();
     uifonts::close();
     platform::releaseInstance();

@@ -64,4 +64,27 @@ inline void SetStylePenZT(unsigned long pen, long colour) { SetStylePenZT(pen, (
 // Repaints the main window and every palette window.
 ZT_API void RefreshUIZT(void);
 
+// ---------------------------------------------------------------------------
+// The event loop's helpers: timers, busy cursor, mouse tracking. Main thread.
+
+// Stores a millisecond stamp of a monotonic clock.
+ZT_API void StartTimerZT(long *start);
+// Milliseconds since the stamp.
+ZT_API long ElapsedTimeZT(long start);
+// Nested busy cursor: the hourglass shows while more BusyZT than NotBusyZT calls were made.
+ZT_API void BusyZT(void);
+ZT_API void NotBusyZT(void);
+// Collects mouse moves: while on and no key or button message waits, waiting moves
+// go from the window system into the mouse queue (200 moves; the oldest are dropped).
+ZT_API void TrackMouseZT(int on);
+ZT_API long QueuedMouseMessagesZT(void);
+ZT_API void DequeueMouseQueueZT(void);
+// While on, the pointer is hidden and wraps at the screen edges so a drag can go on
+// without limit; switching off puts it back where it was when switched on.
+ZT_API void InfiniteMouseMovesZT(int on);
+// The wrapping alone; ignored while unlimited movement is on.
+ZT_API void WrapMouseMovesZT(int on);
+// The desktop rectangle (the union of all monitors).
+ZT_API void GetScreenRectZT(ZTRectT<long> *rect);
+
 #endif
