@@ -1,14 +1,18 @@
 // AVX2 kernels: eight pixels per step. The scale gathers stay with the SSE2
 // level: hardware gathers are slower than four plain loads on many processors.
-// Compiled for AVX2 function by function (the pragma below), and only chosen on
+// Compiled for AVX2 function by function (the pragmas below), and only chosen on
 // processors that report AVX2. Results equal the per-pixel rules of blit_kernels.h.
 #include "imaging/blit_kernels.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>
 
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx2")
+#endif
 
 namespace zt::blit {
 namespace {
@@ -117,7 +121,11 @@ void streamRow(const uint8_t *src, uint8_t *dst, size_t n) {
 }  // namespace
 }  // namespace zt::blit
 
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 
 namespace zt::blit {
 

@@ -13,6 +13,7 @@
 #include "platform/raster.h"
 #include "platform/shared_memory.h"
 #include "platform/single_instance.h"
+#include "platform/threads.h"
 #include "platform/window_system.h"
 
 #endif

@@ -1,0 +1,114 @@
+// The colour image of layer extraction: per pixel, the selected samples are
+// composited front to back in premultiplied form for red, green and blue
+// separately, from coverage, transparency and colour.
+#include <cstring>
+
+#include "gbuffer/layer_extract.h"
+
+namespace zt::gbuf {
+namespace {
+
+// A pixel is finished once all three opacities exceed this (254.5 / 255).
+constexpr double OpaqueEnough = 0.9980392156862745;
+// The opacity a pixel starts with when its front is not selected: keeps the final division defined.
+constexpr double StartOpacity = 1e-7;
+
+// One role channel's row: the front elements and the layer list (null when
+// the channel is absent or carries no layers in this row).
+struct RoleRow {
+    const uint8_t *front = nullptr;
+    const uint8_t *layers = nullptr;
+    size_t size = 0;
+
+    RoleRow(const ZTGBuffer *channel, int32_t y) {
+        if (!channel) return;
+        size = size_t(channel->elementSize);
+        front = channel->data + size_t(y) * channel->bytesPerRow;
+        const ZTGBufferRow &row = channel->layerRows[y];
+        if (row.count) layers = row.elements;
+    }
+    const uint8_t *atFront(int32_t x) const { return front ? front + size_t(x) * size : nullptr; }
+    const uint8_t *atLayer(uint32_t p) const { return layers ? layers + size_t(p) * size : nullptr; }
+};
+
+// One sample's elements in the role channels; null where a channel is absent.
+struct Sample {
+    const uint8_t *coverage, *transparency, *color, *hdr;
+};
+
+// The sample's opacity and colour for red, green and blue.
+inline void evaluate(const Sample &s, const uint8_t *sourcePixel, double alpha[3], double colour[3]) {
+    const double a = s.coverage ? gbufferUnit[s.coverage[0]] : 1.0;
+    for (int c = 0; c < 3; ++c) {
+        alpha[c] = s.transparency ? (1.0 - gbufferUnit[s.transparency[c]]) * a : a;
+        if (s.hdr)
+            colour[c] = s.hdr[c] * hdrExponent[s.hdr[3]];
+        else if (s.color)
+            colour[c] = s.color[c];
+        else
+            colour[c] = sourcePixel[1 + c];  // bytes 1-3 of an alpha, red, green, blue pixel
+    }
+}
+
+// Rounded and clamped to a byte; also safe for values far outside the int range.
+inline uint8_t toByte(double v) {
+    if (!(v > 0.0)) return 0;
+    if (v >= 255.0) return 255;
+    return static_cast<uint8_t>(v);
+}
+
+}  // namespace
+
+void compositeSelected(const ZTBitmap &source, ZTBitmap &destination, const ExtractSources &from,
+                       const Selector &select, int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    for (int32_t y = top; y < bottom; ++y) {
+        const RoleRow ids(from.ids, y), coverage(from.coverage, y), transparency(from.transparency, y),
+            color(from.color, y), hdr(from.hdr, y);
+        const uint16_t *index = from.index && ids.layers ? indexRow(*from.index, y) : nullptr;
+        const uint8_t *sourceRow = source.pixels + source.firstRowOffset + size_t(y) * source.bytesPerRow;
+        uint8_t *targetRow = destination.pixels + destination.firstRowOffset + size_t(y) * destination.bytesPerRow;
+
+        for (int32_t x = left; x < right; ++x) {
+            const uint8_t *sourcePixel = sourceRow + size_t(x) * 4;
+            uint8_t *out = targetRow + size_t(x) * 4;
+            const bool frontSelected = select(ids.atFront(x));
+            if (!frontSelected && (!index || index[x] == index[x + 1])) {
+                std::memset(out, 0, 4);  // nothing selected: what the compositing below gives
+                continue;
+            }
+            double C[3], A[3], alpha[3], colour[3];
+            if (frontSelected) {
+                evaluate({coverage.atFront(x), transparency.atFront(x), color.atFront(x), hdr.atFront(x)},
+                         sourcePixel, alpha, colour);
+                for (int c = 0; c < 3; ++c) {
+                    C[c] = colour[c] * alpha[c];
+                    A[c] = alpha[c];
+                }
+            } else {
+                for (int c = 0; c < 3; ++c) {
+                    C[c] = 0.0;
+                    A[c] = StartOpacity;
+                }
+            }
+
+            if (index) {
+                for (uint32_t p = index[x]; p < index[x + 1]; ++p) {
+                    if (A[0] > OpaqueEnough && A[1] > OpaqueEnough && A[2] > OpaqueEnough) break;
+                    if (!select(ids.atLayer(p))) continue;
+                    evaluate({coverage.atLayer(p), transparency.atLayer(p), color.atLayer(p), hdr.atLayer(p)},
+                             sourcePixel, alpha, colour);
+                    // Behind what is already there.
+                    for (int c = 0; c < 3; ++c) {
+                        C[c] += colour[c] * alpha[c] * (1.0 - A[c]);
+                        A[c] += alpha[c] * (1.0 - A[c]);
+                    }
+                }
+            }
+
+            out[0] = toByte((A[0] + A[1] + A[2]) * 85.0 + 0.5);  // mean opacity; 85 = 255 / 3
+            for (int c = 0; c < 3; ++c) out[1 + c] = A[c] == 0.0 ? 0 : toByte(C[c] / A[c] + 0.5);
+        }
+    }
+}
+
+}  // namespace zt::gbuf

@@ -1,0 +1,127 @@
+// Cutting a rectangle out of channels and out of the layer index. The
+// rectangle may reach outside the source: those pixels get the clear value and
+// no layers.
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "gbuffer/element_ops.h"
+#include "gbuffer/gbuffer_resample.h"
+
+namespace zt::gbuf {
+namespace {
+
+void checkIndexChannel(const ZTGBuffer &index) {
+    checkHeader(index);
+    if (index.elementSize != 2 || index.width < 1) throw BrokenInvariant("layer index with the wrong element size");
+}
+
+}  // namespace
+
+void cropChannels(std::span<const ChannelJob> jobs, const ZTGBuffer *index, ZTGBuffer *indexTarget, long left,
+                  long top) {
+    const bool atOrigin = left == 0 && top == 0;
+    std::vector<ChannelJob> work;
+    for (const ChannelJob &job : jobs) {
+        checkHeader(*job.from);
+        if (job.from == job.to) {
+            if (atOrigin) continue;  // the whole source: already the result
+            throw BrokenInvariant("cropping a channel onto itself");
+        }
+        checkHeader(*job.to);
+        if (job.to == index) throw BrokenInvariant("cropping into the layer index it reads");
+        if (job.from->elementSize != job.to->elementSize) throw BrokenInvariant("cropping between element sizes");
+        if (!work.empty() && (job.from->width != work[0].from->width || job.from->height != work[0].from->height ||
+                              job.to->width != work[0].to->width || job.to->height != work[0].to->height))
+            throw BrokenInvariant("channels of one pass differ in size");
+        work.push_back(job);
+    }
+    if (!index) indexTarget = nullptr;
+    if (indexTarget == index && indexTarget) {
+        if (!atOrigin) throw BrokenInvariant("cropping a layer index onto itself");
+        indexTarget = nullptr;
+    }
+    if (index) checkIndexChannel(*index);
+    if (indexTarget) checkIndexChannel(*indexTarget);
+
+    int32_t sourceWidth, sourceHeight, width, height;
+    if (!work.empty()) {
+        sourceWidth = work[0].from->width;
+        sourceHeight = work[0].from->height;
+        width = work[0].to->width;
+        height = work[0].to->height;
+        if (index) checkIndexShape(*index, sourceWidth, sourceHeight);
+        if (indexTarget && (indexTarget->width != width + 1 || indexTarget->height != height))
+            throw BrokenInvariant("cropped layer index of another size than its channels");
+    } else if (indexTarget) {
+        sourceWidth = index->width - 1;
+        sourceHeight = index->height;
+        width = indexTarget->width - 1;
+        height = indexTarget->height;
+    } else {
+        return;
+    }
+
+    // The source columns [first, last) that the rectangle covers, clamped so that
+    // first <= last; they land on target columns [inFirst, inLast), the rest is cleared.
+    const int64_t first = std::clamp<int64_t>(left, 0, sourceWidth);
+    const int64_t last = std::clamp<int64_t>(int64_t(left) + width, first, sourceWidth);
+    const int64_t inFirst = first - left, inLast = last - left;
+
+    for (int32_t r = 0; r < height; ++r) {
+        const int64_t y = int64_t(r) + top;
+        const bool inside = y >= 0 && y < sourceHeight;
+        const uint16_t *entries = inside && index ? indexRow(*index, int32_t(y)) : nullptr;
+        uint32_t count = 0;
+        if (entries) count = checkIndexSpan(entries, int32_t(first), int32_t(last));
+
+        for (const ChannelJob &job : work) {
+            const size_t size = size_t(job.to->elementSize);
+            uint8_t *target = job.to->data + size_t(r) * job.to->bytesPerRow;
+            ZTGBufferRow &targetRow = job.to->layerRows[r];
+            if (!inside || inFirst >= inLast) {
+                fillElements(target, job.clear, size_t(width), size);
+                emptyRow(targetRow);
+                continue;
+            }
+            const uint8_t *source = job.from->data + size_t(y) * job.from->bytesPerRow;
+            fillElements(target, job.clear, size_t(inFirst), size);
+            std::memcpy(target + size_t(inFirst) * size, source + size_t(first) * size, size_t(inLast - inFirst) * size);
+            fillElements(target + size_t(inLast) * size, job.clear, size_t(width - inLast), size);
+
+            const ZTGBufferRow &sourceRow = job.from->layerRows[y];
+            if (!entries || sourceRow.count == 0) {
+                emptyRow(targetRow);
+                continue;
+            }
+            checkRowHolds(sourceRow, entries[last]);
+            resizeRow(targetRow, count, job.to->elementSize);
+            if (count) std::memcpy(targetRow.elements, sourceRow.elements + size_t(entries[first]) * size, count * size);
+        }
+
+        if (!indexTarget) continue;
+        uint16_t *target = indexRow(*indexTarget, r);
+        if (!inside) {
+            std::fill_n(target, size_t(width) + 1, uint16_t(0));
+            continue;
+        }
+        const uint16_t base = entries[first], total = entries[last];
+        for (int32_t x = 0; x <= width; ++x) {
+            const int64_t sx = int64_t(x) + left;
+            // Left of the source: no layers yet; right of the copied span: the span's total.
+            target[x] = sx < 0 ? 0 : uint16_t((sx <= last ? entries[sx] : total) - base);
+        }
+    }
+}
+
+void cropChannel(const ZTGBuffer &from, ZTGBuffer &to, long left, long top, const ZTGBuffer *index,
+                 const uint8_t *clear) {
+    const ChannelJob job{&from, &to, clear};
+    cropChannels({&job, 1}, index, nullptr, left, top);
+}
+
+void cropLayerIndex(const ZTGBuffer &from, ZTGBuffer &to, long left, long top) {
+    cropChannels({}, &from, &to, left, top);
+}
+
+}  // namespace zt::gbuf

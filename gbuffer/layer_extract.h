@@ -1,0 +1,64 @@
+// Layer extraction, internal parts: which samples are selected and the two
+// products (colour image and G-buffers).
+#ifndef ZT_GBUFFER_LAYER_EXTRACT_H
+#define ZT_GBUFFER_LAYER_EXTRACT_H
+
+#include <cstring>
+
+#include "gbuffer/extract_tables.h"
+#include "gbuffer/gbuffer_model.h"
+
+namespace zt::gbuf {
+
+// Chooses samples by identifier: (id AND mask) equal to the value (equal mode)
+// or differing from it (any other mode).
+struct Selector {
+    int32_t idSize;  // element size of the identifier channel
+    uint32_t mask;
+    uint32_t value;
+    bool equal;
+
+    bool operator()(const uint8_t *element) const {
+        uint32_t id;
+        if (idSize == 1) {
+            id = element[0];
+        } else {
+            uint16_t word;
+            std::memcpy(&word, element, 2);
+            id = word;
+        }
+        id &= mask;
+        return equal ? id == value : id != value;
+    }
+};
+
+// The source channels that take part, each null when absent. All have the
+// identifier channel's size (the index that width + 1), checked beforehand.
+struct ExtractSources {
+    const ZTGBuffer *ids;
+    const ZTGBuffer *coverage;
+    const ZTGBuffer *transparency;
+    const ZTGBuffer *color;
+    const ZTGBuffer *hdr;
+    const ZTGBuffer *index;
+};
+
+// Composites the selected samples of the pixels [left, right) x [top, bottom)
+// (inside both 32-bit bitmaps and the channels) into destination.
+void compositeSelected(const ZTBitmap &source, ZTBitmap &destination, const ExtractSources &from,
+                       const Selector &select, int32_t left, int32_t top, int32_t right, int32_t bottom);
+
+// Rebuilds rows [top, bottom) of the outMask channels of `to` that `from` also has,
+// with the selected samples only; channels 0-11, then the layer index, then the
+// weights. `to` may be `from` itself.
+void extractSelected(const ZTGBufferArray &from, ZTGBufferArray &to, unsigned long outMask,
+                     const ExtractSources &sources, const Selector &select, int32_t top, int32_t bottom);
+
+// True when `to` can take the rebuilt rows of `from`: same width, height and element size.
+inline bool sameSize(const ZTGBuffer &from, const ZTGBuffer &to) {
+    return from.width == to.width && from.height == to.height && from.elementSize == to.elementSize;
+}
+
+}  // namespace zt::gbuf
+
+#endif
