@@ -134,3 +134,20 @@ TEST_F(LoopHelpers, UnlimitedMovementHidesAndRestoresThePointer) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LoopHelpers, JobsSeeWaitingMouseInput) {
+    ws::Message m;
+    while (ws::getMessage(&m, 0)) {
+    }
+    EXPECT_EQ(AnyMsgsWaitingZT(), 0);
+    pushMotion(5, 5);
+    EXPECT_EQ(AnyMsgsWaitingZT(), 1);
+    while (ws::getMessage(&m, 0)) {
+    }
+    pushKey();
+    EXPECT_EQ(AnyMsgsWaitingZT(), 0);
+}
+
+}  // namespace
