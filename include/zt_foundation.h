@@ -91,7 +91,7 @@ struct ZTMouseQueue {
 // start at zero and are described where that subsystem is declared.
 struct ZTEnvironment {
     List menuList;
-    List paletteList;
+    List paletteList;            // the windows (ZTWindow) that show palettes
     List memoryPoolList;
     List jobList;
     List workerList;
@@ -133,6 +133,16 @@ struct ZTEnvironment {
     int32_t windowFlagA;         // 1 at start
     int32_t windowFlagB;         // 1 at start
     uint16_t windowWord;         // 0xFFFF at start
+
+    // Palette state (gui).
+    ZTPalette *buildPalette;     // innermost palette between InitPaletteZT and EndPaletteZT
+    ZTPalette *currentPalette;   // the palette gadget and group calls refer to
+    uint16_t lastDisplayedId;    // id of the palette displayed most recently
+    ZTPalette *modalPalette;
+    ZTPalette *activePalette;
+    ZTPalette *activeDocPalette;
+    ZTPalette *mousePalette;     // the palette under the pointer
+    List builtPalettes;          // ended outermost palettes not yet displayed (set up on first use)
 };
 
 // The environment while the library runs; null before InitZT and after CleanUpZT.
