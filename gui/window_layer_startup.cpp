@@ -5,7 +5,12 @@
 #include <string>
 
 #include "foundation/subsystem_hooks.h"
+#include "gui/gadget_metrics.h"
+#include "gui/input_state.h"
 #include "gui/loop_state.h"
+#include "gui/native_windows.h"
+#include "gui/palette_internal.h"
+#include "gui/window_layer.h"
 #include "gui/mouse_queue.h"
 #include "gui/style_pens.h"
 #include "imaging/ui_font_set.h"
@@ -54,15 +59,27 @@ bool startWindowLayer() {
         return false;
     }
     gui::resetLoop();
+    gui::resetInput();
     gui::clearMouseQueue();
     uifonts::open(chosenMonitorWidth());
     style::makeBrushes();
+    gui::resetGadgetMetrics();
+    if (!gui::createMainWindow()) {
+        stopWindowLayer();
+        return false;
+    }
     platform::startTick(TickInterval);
+    gui::showMainWindow();
     return true;
 }
 
 void stopWindowLayer() {
     platform::startTick(0);
+    // The windows go now; their records (and the palettes in them) are freed by the clean-up that follows.
+    if (ZTEnv)
+        for (ZTWindow *w = gui::first<ZTWindow>(ZTEnv->paletteList); w; w = gui::next(w)) wl::destroyWindow(w);
+    gui::destroyMainWindow();
+    gui::releaseCursors();
     gui::clearMouseQueue();
     style::deleteBrushes();
     uifonts::close();

@@ -310,9 +310,13 @@ void mouseMotion(const SDL_MouseMotionEvent &e) {
     }
     Message m;
     m.kind = MessageKind::MouseMove;
-    if (alive(s.capture)) {
-        if (!enabledChain(s.capture)) return;
-        fillPointer(m, s.capture, px, py);
+    // While buttons are held the window that got the press keeps the pointer, as
+    // the platform's implicit grab has it; an explicit capture wins over both.
+    Window *holder = alive(s.capture) ? s.capture : alive(s.pressed) ? s.pressed : nullptr;
+    if (holder) {
+        if (!enabledChain(holder)) return;
+        setHover(holder);
+        fillPointer(m, holder, px, py);
         queueMessage(m);
         return;
     }
@@ -344,10 +348,13 @@ void mouseButton(const SDL_MouseButtonEvent &e) {
     if (!bit) return;
     Window *top = topForEvent(e.windowID);
     bool down = e.type == SDL_MOUSEBUTTONDOWN;
+    bool first = s.buttons == 0;
     if (down)
         s.buttons |= bit;
     else
         s.buttons &= ~bit;
+    Window *pressed = alive(s.pressed) ? s.pressed : nullptr;
+    if (s.buttons == 0) s.pressed = nullptr;
     if (!top) return;
     long px = 0, py = 0;
     desktopPoint(top, e.x, e.y, &px, &py);
@@ -361,9 +368,10 @@ void mouseButton(const SDL_MouseButtonEvent &e) {
     m.kind = down ? MessageKind::ButtonDown : MessageKind::ButtonUp;
     m.button = e.button;
     m.clicks = (down && e.clicks >= 2 && e.clicks % 2 == 0) ? 2 : 1;
-    if (alive(s.capture)) {
-        if (!enabledChain(s.capture)) return;
-        fillPointer(m, s.capture, px, py);
+    Window *holder = alive(s.capture) ? s.capture : (!first || !down) ? pressed : nullptr;
+    if (holder) {
+        if (!enabledChain(holder)) return;
+        fillPointer(m, holder, px, py);
         queueMessage(m);
         return;
     }
@@ -373,7 +381,10 @@ void mouseButton(const SDL_MouseButtonEvent &e) {
         return;
     }
     if (!enabledChain(at.window)) return;
-    if (down) activateForClick(at.window);
+    if (down) {
+        activateForClick(at.window);
+        s.pressed = at.window;
+    }
     fillPointer(m, at.window, px, py);
     queueMessage(m);
 }

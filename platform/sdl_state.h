@@ -70,6 +70,7 @@ struct LayerState {
     Window *active = nullptr;            // window with the focus (a top-level one)
     Window *hover = nullptr;             // window last under the pointer
     Window *capture = nullptr;
+    Window *pressed = nullptr;           // window that got the press while buttons are held
     uint32_t buttons = 0;                // buttons held, tracked from button events
     uint32_t modifiers = 0;              // modifier qualifiers, tracked from key events
     long pointerX = 0, pointerY = 0;     // desktop position, tracked

@@ -84,7 +84,7 @@ void stopWindowSystem() {
     SDL_StopTextInput();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     s.running = false;
-    s.active = s.hover = s.capture = s.dragWindow = nullptr;
+    s.active = s.hover = s.capture = s.pressed = s.dragWindow = nullptr;
     s.wmBorderLeft = s.wmBorderTop = s.wmBorderRight = s.wmBorderBottom = 0;
 }
 

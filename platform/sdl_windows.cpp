@@ -283,6 +283,7 @@ void destroyWindow(Window *window) {
     }
     if (s.capture == window) releaseMouse();
     if (s.hover == window) s.hover = nullptr;
+    if (s.pressed == window) s.pressed = nullptr;
     if (s.active == window) s.active = nullptr;
     if (s.dragWindow == window) s.dragWindow = nullptr;
     for (Window *other : s.windows)

@@ -10,7 +10,7 @@
 
 #include "platform/single_instance.h"
 #include "platform/window_system.h"
-#include "sdl_inject.h"
+#include "support/sdl_inject.h"
 
 namespace ws = zt::platform;
 

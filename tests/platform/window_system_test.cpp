@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/window_system.h"
-#include "sdl_inject.h"
+#include "support/sdl_inject.h"
 #include "zt_keys.h"
 
 namespace ws = zt::platform;
