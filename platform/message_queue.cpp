@@ -36,8 +36,9 @@ void checkTick() {
     if (tickInterval <= 0 || tickQueued) return;
     uint64_t t = now();
     if (t < nextTick) return;
-    // Ticks missed while the application was busy are not made up for.
-    nextTick = t + uint64_t(tickInterval) - (t - nextTick) % uint64_t(tickInterval);
+    // Ticks missed while the application was busy are not made up for; the
+    // next one comes a whole interval after this one.
+    nextTick = t + uint64_t(tickInterval);
     Message tick;
     tick.kind = MessageKind::Tick;
     tickQueued = true;

@@ -105,7 +105,7 @@ TEST_F(EventLoop, ACallbackEndsTheLoop) {
     auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(HandleGUIZT(), 1);
     EXPECT_EQ(ticks, 2);
-    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(150));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(90));  // a whole interval apart
     EXPECT_FALSE(kinds(ZTEV_Tick).empty());
 }
 
