@@ -23,6 +23,8 @@ uint32_t modalTicks = 0;
 void runLevel() {
     LoopState &s = loop();
     int level = ++s.loopDepth;
+    // A modal palette's loop, wherever it was started from, holds the jobs.
+    bool modal = s.modalDepth > 0;
     for (;;) {
         deliverMouseQueue();
         if (!ZTEnv) break;
@@ -32,7 +34,7 @@ void runLevel() {
         }
         platform::Message m;
         bool got;
-        if (level == 1 && !advancing && AnyJobsBusyZT()) {
+        if (level == 1 && !modal && !advancing && AnyJobsBusyZT()) {
             got = platform::getMessage(&m, 0);
             if (!got) {
                 jobs::runSchedulerPass();
@@ -47,11 +49,11 @@ void runLevel() {
         }
         if (m.kind == platform::MessageKind::Quit) {
             s.exitCode = long(m.param1);
-            // The loops around this one end as well.
-            if (level > 1) platform::postQuit(s.exitCode);
+            // The loops around this one (and the caller of a modal palette) end as well.
+            if (level > 1 || modal) platform::postQuit(s.exitCode);
             break;
         }
-        if (level > 1 && m.kind == platform::MessageKind::Tick && ++modalTicks >= input().maxModalTicks) {
+        if (modal && m.kind == platform::MessageKind::Tick && ++modalTicks >= input().maxModalTicks) {
             dispatch(m);
             s.modalEnd = true;  // a test's modal palette that nothing closes
             continue;
