@@ -64,8 +64,14 @@ void SetStylePenZT(unsigned long pen, unsigned long colour) {
     int slot = zt::colours::penSlot(n);
     s->pens[slot] = uint32_t(colour & 0x00FFFFFF);
     if (zt::style::hasSharedBrush(n)) {
-        zt::draw::deleteBrush(s->brushes[slot]);
-        s->brushes[slot] = zt::CreatePatternBrushNew(zt::draw::platformColour(s->pens[slot]));
+        // The shared brush takes the new colour in place: drawing contexts that
+        // hold it keep a valid brush, and paint in the new colour from now on.
+        uint32_t platform = zt::draw::platformColour(s->pens[slot]);
+        auto *brush = static_cast<zt::draw::Brush *>(s->brushes[slot]);
+        if (brush && brush->magic == zt::draw::BrushMagic)
+            brush->colour = platform;
+        else
+            s->brushes[slot] = zt::CreatePatternBrushNew(platform);
     }
 }
 

@@ -76,3 +76,23 @@ TEST_F(StylePens, RefreshAsksEveryWindowToRepaint) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(StylePens, AContextHoldingASharedBrushSeesTheNewColour) {
+    ZTNativeBitmap *bitmap = AllocDDBitmapZT(4, 4, 32);
+    ZTDrawInfo *dc = DrawBeginZT(bitmap);
+    ASSERT_NE(dc, nullptr);
+    SetPenZT(dc, ZTPenBase + 10);
+    ZTHandle held = dc->foregroundBrush;
+    SetStylePenZT(ZTPenBase + 10, 0x00102030UL);
+    EXPECT_EQ(dc->foregroundBrush, held);
+    FillRectZT(dc, 0, 0, 0, 0);
+    ZTRGB c{};
+    ReadPixelZT(bitmap, 0, 0, &c);
+    EXPECT_EQ(c.red >> 8, 0x10);
+    DrawEndZT(dc);
+    FreeBitmapZT(bitmap);
+}
+
+}  // namespace
