@@ -7,6 +7,23 @@ namespace {
 
 fonts::UIFont *faces[FaceCount] = {};
 Tier tier = {10, 9, 16};
+// The fonts are opened on first use: a program that never shows or measures
+// text does not start fontconfig at all.
+bool wanted = false;
+bool loaded = false;
+
+void load() {
+    if (!wanted || loaded) return;
+    loaded = true;
+    faces[Standard] = fonts::openUIFont(PreferredFace, tier.font, false, false);
+    faces[Small] = fonts::openUIFont(PreferredFace, tier.small, false, false);
+    faces[Italic] = fonts::openUIFont(PreferredFace, tier.font, false, true);
+    faces[Bold] = fonts::openUIFont(PreferredFace, tier.font, true, false);
+    faces[BoldItalic] = fonts::openUIFont(PreferredFace, tier.font, true, true);
+    // A style that cannot be had falls back to the standard font.
+    for (int i = Small; i < FaceCount; ++i)
+        if (!faces[i] && faces[Standard]) faces[i] = fonts::openUIFont(PreferredFace, tier.font, false, false);
+}
 
 }  // namespace
 
@@ -20,30 +37,32 @@ Tier tierFor(long width) {
 bool open(long monitorWidth) {
     close();
     tier = tierFor(monitorWidth);
-    faces[Standard] = fonts::openUIFont(PreferredFace, tier.font, false, false);
-    faces[Small] = fonts::openUIFont(PreferredFace, tier.small, false, false);
-    faces[Italic] = fonts::openUIFont(PreferredFace, tier.font, false, true);
-    faces[Bold] = fonts::openUIFont(PreferredFace, tier.font, true, false);
-    faces[BoldItalic] = fonts::openUIFont(PreferredFace, tier.font, true, true);
-    // A style that cannot be had falls back to the standard font.
-    for (int i = Small; i < FaceCount; ++i)
-        if (!faces[i] && faces[Standard]) faces[i] = fonts::openUIFont(PreferredFace, tier.font, false, false);
-    return faces[Standard] != nullptr;
+    wanted = true;
+    return true;
 }
 
 void close() {
+    bool hadFonts = loaded;
     for (fonts::UIFont *&f : faces) {
         fonts::closeUIFont(f);
         f = nullptr;
     }
-    fonts::releaseFontLibrary();
+    wanted = loaded = false;
+    if (hadFonts) fonts::releaseFontLibrary();
 }
 
-bool opened() { return faces[Standard] != nullptr; }
+bool opened() {
+    load();
+    return faces[Standard] != nullptr;
+}
 
-fonts::UIFont *font(Face face) { return face >= 0 && face < FaceCount ? faces[face] : nullptr; }
+fonts::UIFont *font(Face face) {
+    load();
+    return face >= 0 && face < FaceCount ? faces[face] : nullptr;
+}
 
 fonts::UIFont *fontForId(unsigned id) {
+    load();
     switch (id) {
     case 0: case 5: return faces[Standard];
     case 1: return faces[Small];

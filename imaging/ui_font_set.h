@@ -21,9 +21,10 @@ Tier tierFor(long monitorWidth);
 // The face asked for first; fontconfig answers with the closest installed one.
 constexpr const char *PreferredFace = "Arial";
 
-// Opens the five fonts for the monitor width; false when no font can be opened.
+// Chooses the five fonts for the monitor width; they are opened when first asked for.
 bool open(long monitorWidth);
 void close();
+// True when the fonts are chosen and the standard one can be had.
 bool opened();
 fonts::UIFont *font(Face face);
 // The font of a SetFontZT id: 0 and 5 standard, 1 small, 2 italic, 3 bold,
