@@ -145,7 +145,7 @@ bool buildPalette() {
                 ZTGA_Min, 0UL, ZTGA_Max, (unsigned long)v.frameCount, ZTGA_Width, (unsigned long)sliderWidth,
                 ZTGA_Height, SliderHeight, TagDone);
     AddGadgetZT(TimecodeId, ZTPL_RightOf | ZTPL_CentreOnY, FrameSliderId, ZTGadgetText, ZTSizeQuarter, "",
-                ZTGA_MaxChars, 11UL, ZTGA_Chars, 11UL, TagDone);
+                ZTGA_MaxChars, 11UL, ZTGA_Chars, 13UL, TagDone);  // room for the border and caret
     EndGroupZT(2, ZTPL_AlignLeft | ZTPL_Below, 1, "", TagDone);
 
     InitGroupZT();
