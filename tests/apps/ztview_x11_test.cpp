@@ -107,22 +107,27 @@ protected:
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
 
-    // A point inside the timecode field: the white box in the row of controls under the frame.
-    bool findTimecodeField(long *x, long *y) {
+    // The row of controls under the frame ends with the timecode field, which
+    // reaches past the frame's right edge; the slider's right arrow is left of it.
+    // Points inside both, found from the palette's background around them.
+    bool findTimecodeField(long *fieldX, long *fieldY, long *arrowX) {
         Picture p;
         if (!screen(&p)) return false;
-        for (long row = top + 240; row < std::min(p.height, top + 240 + 100); ++row) {
-            long run = 0;
-            for (long col = left; col < p.width; ++col) {
-                run = p.at(col, row) == 0xFFFFFF ? run + 1 : 0;
-                if (run == 12) {
-                    *x = col;
-                    *y = row + 3;
-                    return true;
-                }
-            }
-        }
-        return false;
+        const long w = views[0].width, h = views[0].height;
+        const uint32_t background = p.at(left + w + 4, top + h / 2);
+        long x = left + w - 10, y = top + h + 1;
+        while (y < p.height && p.at(x, y) == background) ++y;
+        if (y >= std::min(p.height, top + h + 80)) return false;
+        y += 8;
+        long gap = x;
+        while (gap > left && p.at(gap, y) != background) --gap;
+        long arrow = gap;
+        while (arrow > left && p.at(arrow, y) == background) --arrow;
+        if (arrow <= left) return false;
+        *fieldX = x;
+        *fieldY = y;
+        *arrowX = arrow - 6;
+        return true;
     }
 
     XvfbServer server;
@@ -189,8 +194,8 @@ TEST_F(ZtviewOnX, SpaceAndClicksPlayAndPause) {
 TEST_F(ZtviewOnX, ATimeTypedIntoTheTimecodeFieldIsShown) {
     ASSERT_TRUE(startViewer());
     ASSERT_NO_FATAL_FAILURE(findFirstFrame());
-    long x = 0, y = 0;
-    ASSERT_TRUE(findTimecodeField(&x, &y));
+    long x = 0, y = 0, arrow = 0;
+    ASSERT_TRUE(findTimecodeField(&x, &y, &arrow));
     ASSERT_EQ(xdotool({"mousemove", std::to_string(x), std::to_string(y), "click", "1"}), 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
     ASSERT_EQ(xdotool({"key", "ctrl+a"}), 0);
@@ -198,7 +203,7 @@ TEST_F(ZtviewOnX, ATimeTypedIntoTheTimecodeFieldIsShown) {
     ASSERT_EQ(xdotool({"key", "Return"}), 0);
     EXPECT_EQ(waitForFrame(34), 34);  // one second and ten frames at 24 frames per second
     // The slider's right arrow, just left of the field, steps on one frame.
-    ASSERT_EQ(xdotool({"mousemove", std::to_string(x - 24), std::to_string(y), "click", "1"}), 0);
+    ASSERT_EQ(xdotool({"mousemove", std::to_string(arrow), std::to_string(y), "click", "1"}), 0);
     EXPECT_EQ(waitForFrame(35), 35);
     // A time past the end shows the last frame.
     ASSERT_EQ(xdotool({"mousemove", std::to_string(x), std::to_string(y), "click", "1"}), 0);
