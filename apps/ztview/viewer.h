@@ -11,9 +11,10 @@
 
 namespace ztview {
 
+constexpr unsigned short PaletteId = 1;
+
 // Gadget ids of the viewer palette.
 enum : unsigned short {
-    PaletteId = 1,
     FrameViewId = 1,
     PlayButtonId,
     FrameSliderId,

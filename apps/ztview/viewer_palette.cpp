@@ -97,8 +97,14 @@ void doAction(unsigned long action) {
     case ActionPreviousFrame: step(-1); break;
     case ActionNextSecond: step(second); break;
     case ActionPreviousSecond: step(-second); break;
-    case ActionFirstFrame: setPlaying(false), wantFrame(0); break;
-    case ActionLastFrame: setPlaying(false), wantFrame(v.frameCount - 1); break;
+    case ActionFirstFrame:
+        setPlaying(false);
+        wantFrame(0);
+        break;
+    case ActionLastFrame:
+        setPlaying(false);
+        wantFrame(v.frameCount - 1);
+        break;
     case ActionQuit: ExitZT(); break;
     default: break;
     }
