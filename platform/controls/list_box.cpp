@@ -142,6 +142,7 @@ Reply listMouseDown(ListBox &l, const TextMeasure &m, const MouseInput &in) {
     }
     l.dragging = true;
     l.dragDirection = 0;
+    l.nextDragScroll = in.time + RepeatIntervalMs;
     int row = listRowAt(l, m, in.x, in.y);
     if (row < 0) return r;
     r = selectionReply(listSelect(l, m, row), NoteSelected);
