@@ -1,10 +1,10 @@
-// The application key file read at start-up.
-// Placeholder until that subsystem lands: the lifecycle calls it at its fixed step.
+// The application key file read at start-up, and its release at clean-up.
+#include "foundation/key_file_reader.h"
 #include "foundation/subsystem_hooks.h"
 
 namespace zt::hooks {
 
-void readKeyFile(ZTKeySection *, const char *) {}
-void releaseKeySection(ZTKeySection *) {}
+void readKeyFile(ZTKeySection *section, const char *path) { zt::keys::readKeyFileAt(path, section); }
+void releaseKeySection(ZTKeySection *section) { CleanupKeySectionZT(section); }
 
 }  // namespace zt::hooks

@@ -41,6 +41,13 @@ void removeMenuBar();
 void freeCachedBitmaps();
 // Posts the quit message to the event loop (gui).
 void postQuit();
+// Whether mouse movement or button input waits in the main thread's queue (gui).
+bool mouseInputWaiting();
+// Sends a key action event (kind 24, data `action`) to `callback`, or to the
+// application's event callback when it is null (gui).
+void deliverKeyAction(void (*callback)(ZTEvent *), unsigned long action);
+// Whether the application's menus hold a disabled item with this action id (gui menus).
+bool menuActionDisabled(unsigned long action);
 
 }  // namespace zt::hooks
 

@@ -85,6 +85,7 @@ struct ZTEnvironment;
 struct ZTEvent;
 struct ZTKeySection;
 struct ZTStyle;
+struct ZTPalette;
 
 // Four-character codes: the first character is the most significant byte.
 constexpr uint32_t ZTFourCC(const char (&s)[5]) {

@@ -8,6 +8,7 @@
 #define ZT_FOUNDATION_H
 
 #include "zt_base.h"
+#include "zt_keys.h"
 
 // ---------------------------------------------------------------------------
 // Environment
@@ -86,7 +87,7 @@ struct ZTMouseQueue {
 // start at zero and are described where that subsystem is declared.
 struct ZTEnvironment {
     List menuList;
-    List paletteList;
+    List paletteList;            // the windows (ZTWindow) that show palettes
     List memoryPoolList;
     List jobList;
     List workerList;
@@ -128,6 +129,16 @@ struct ZTEnvironment {
     int32_t windowFlagA;         // 1 at start
     int32_t windowFlagB;         // 1 at start
     uint16_t windowWord;         // 0xFFFF at start
+
+    // Palette state (gui).
+    ZTPalette *buildPalette;     // innermost palette between InitPaletteZT and EndPaletteZT
+    ZTPalette *currentPalette;   // the palette gadget and group calls refer to
+    uint16_t lastDisplayedId;    // id of the palette displayed most recently
+    ZTPalette *modalPalette;
+    ZTPalette *activePalette;
+    ZTPalette *activeDocPalette;
+    ZTPalette *mousePalette;     // the palette under the pointer
+    List builtPalettes;          // ended outermost palettes not yet displayed (set up on first use)
 };
 
 // The environment while the library runs; null before InitZT and after CleanUpZT.
@@ -285,5 +296,56 @@ ZT_API char *GetStringZT(unsigned long id);
 // null name; 0 on failure, the table unchanged: the open's error (11...), 1 out
 // of memory, 7 a syntax error or a missing header. Failures are shown as messages.
 ZT_API int AppendStringFileZT(char *name);
+
+// ---------------------------------------------------------------------------
+// Keyboard shortcut sections. Main thread.
+
+// An action a section knows by name.
+struct ZTKeyActionName {
+    const char *name;  // null ends the array
+    uint32_t action;
+};
+
+// An action a section knows by the text of a string id.
+struct ZTKeyActionId {
+    uint32_t stringId;  // 0 ends the array
+    uint32_t action;
+};
+
+// One binding: key code OR modifier bits, the action, and the number written
+// after the action in the key file. A key of 0 ends a section's entries.
+struct ZTKeyEntry {
+    uint16_t key;
+    uint16_t action;
+    int16_t extra;
+};
+
+// A named context of shortcuts, owned by the application; sections chain
+// through `next`. The key file reader fills `keys` and `block`.
+struct ZTKeySection {
+    ZTKeySection *next;
+    const char *name;                    // or null: the text of nameId
+    uint32_t nameId;
+    const ZTKeyActionName *actionNames;  // or null: actionIds
+    const ZTKeyActionId *actionIds;
+    ZTKeyEntry *keys;                    // this section's entries, or null
+    void *block;                         // first section only: all entries (owned)
+    void (*callback)(ZTEvent *);         // receives this section's actions; null: the application's
+};
+
+// Releases the chain's entries and reads the key file home folder + name into
+// it; messages report what cannot be read. When no application chain is set,
+// this chain becomes it. Null name or sections: nothing happens.
+ZT_API void SetKeyFileZT(const char *name, ZTKeySection *sections);
+// Frees the entries read into the chain; the section records stay the caller's.
+ZT_API void CleanupKeySectionZT(ZTKeySection *sections);
+// The action bound to key | (modifiers & ZTQ_KeyModifiers) in the first
+// section of the chain that binds it; 0 when none does.
+ZT_API unsigned long GetKeyActionZT(ZTKeySection *sections, long key, unsigned long modifiers);
+// Looks the key up as GetKeyActionZT; when bound, sends a key action event to
+// the section's callback (or the application's) unless a disabled menu item
+// has that action. Returns 1 when bound, 0 when not, for released keys
+// (ZTQ_Released) and for a null chain.
+ZT_API int ProcessKeyEventZT(ZTKeySection *sections, long key, unsigned long modifiers);
 
 #endif

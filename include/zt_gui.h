@@ -1,8 +1,717 @@
 // GUI: windows and the event loop, palettes, gadgets, layout, menus, messages, dialogs, style pens.
+//
+// Threads: everything here belongs to the thread that runs the event loop
+// (the thread that called InitZT). There is no locking.
 #ifndef ZT_GUI_H
 #define ZT_GUI_H
 
 #include "zt_foundation.h"
+#include "zt_imaging.h"
+#include "zt_keys.h"  // key codes and qualifier bits of events
+
+struct ZTPalette;
+struct ZTGroup;
+struct ZTItem;
+struct ZTWindow;
+struct ZTMenu;
+
+// ---------------------------------------------------------------------------
+// Events delivered to palette and application callbacks.
+
+enum : uint16_t {
+    ZTEV_Key = 1,
+    ZTEV_MouseMove = 2,
+    ZTEV_MouseDown = 3,
+    ZTEV_MouseUp = 4,
+    ZTEV_Gadget = 5,          // data: the item
+    ZTEV_Tick = 6,
+    ZTEV_Opened = 7,          // data: the palette
+    ZTEV_Closed = 8,
+    ZTEV_Activated = 9,
+    ZTEV_Deactivated = 10,
+    ZTEV_DocActivated = 11,
+    ZTEV_DocDeactivated = 12,
+    ZTEV_None = 14,           // nothing is delivered
+    ZTEV_Menu = 15,           // data: the menu item, code: its action id
+    ZTEV_MenuInit = 16,
+    ZTEV_Arguments = 18,      // data: the 2048-byte argument text
+    ZTEV_HScroll = 20,        // data: the new position
+    ZTEV_VScroll = 21,
+    ZTEV_CloseRequest = 22,   // result starts at 1; set 0 to refuse
+    ZTEV_PaletteMessage = 23,
+    ZTEV_KeyAction = 24,      // data: the action id
+    ZTEV_Quit = 25,
+    ZTEV_Shown = 26,          // data: the palette
+    ZTEV_Hidden = 27,
+};
+
+struct ZTEvent {
+    uint16_t kind;
+    unsigned long data;       // character, item, palette, action id, position or text pointer
+    uint32_t qualifiers;
+    int32_t x, y;             // pointer position
+    int32_t dx, dy;           // movement since the previous mouse move
+    uint32_t tick;            // 100-millisecond ticks since start
+    uint32_t reserved1;
+    uint32_t code;            // key code for key events, else 0
+    ZTPalette *palette;       // the palette the event concerns
+    int32_t result;           // set non-zero by a callback that handled the event
+    uint32_t reserved2;
+    uint16_t *pressure;       // pen pressure 0-65535; 65535 without a pen in proximity
+};
+
+typedef void (*ZTEventFunc)(ZTEvent *);
+
+// ---------------------------------------------------------------------------
+// Custom gadget protocol.
+
+enum : uint16_t {
+    ZTCE_Create = 100,        // the gadget was added
+    ZTCE_Sized = 101,         // native control created or resized; width and height given
+    ZTCE_KeepNative = 102,    // native control kept although it would be destroyed
+    ZTCE_CleanUp = 103,       // the palette is closing
+    ZTCE_Draw = 104,
+    ZTCE_Update = 105,        // draw the changed state
+    ZTCE_DrawDisabled = 106,
+    ZTCE_MouseUp = 107,
+    ZTCE_MouseDown = 108,
+    ZTCE_MouseMove = 109,
+    ZTCE_Enter = 110,         // pointer back inside while pressed
+    ZTCE_Leave = 111,         // pointer outside while pressed, or left the gadget
+    ZTCE_Tick = 113,
+    ZTCE_SizeQuery = 114,     // width and height preset to the standard size
+    ZTCE_SetState = 117,      // follow-up data: changed flag in, update answer out
+    ZTCE_ContextClick = 118,
+};
+
+struct ZTCustomEvent {
+    uint16_t kind;
+    ZTItem *item;
+    uint32_t reserved1;
+    uint32_t qualifiers;
+    union { int32_t x; int32_t width; };
+    union { int32_t y; int32_t height; };
+    int32_t dx, dy;
+    uint32_t tick;
+    uint32_t reserved2[2];
+    uint16_t followKind;      // preset to ZTEV_None; an event kind the library sends after the call
+    unsigned long followData; // that event's data (usually the item)
+    uint32_t resultQualifiers;// ORed into the qualifiers after the call
+};
+
+typedef int (*ZTCustomFunc)(ZTCustomEvent *);
+
+// ---------------------------------------------------------------------------
+// Windows that show palettes.
+
+constexpr uint32_t ZTWindowMarker = ZTFourCC("ZTWn");
+
+struct ZTWindow {
+    Node node;                 // id; name = the window's own title
+    List palettes;             // hosted palettes, by order key (higher first)
+    ZTPalette *shownPalette;
+    char *title;               // own title (same text as node.name), null when none
+    uint32_t mode;             // display mode of the palette it was made for
+    uint32_t flags;            // palette flags it was made with
+    int32_t y, x;              // client area position on the screen (or in the parent window)
+    int32_t width, height;     // client size
+    ZTWindow *parent;          // window this one is embedded in
+    uint32_t marker;           // ZTWindowMarker
+    ZTNativeWindow nativeWindow;
+    ZTNativeWindow nativeParent;
+    ZTHandle tabletContext;
+
+    // Library bookkeeping.
+    uint32_t state;            // ZTWS_ bits
+};
+
+enum : uint32_t {
+    ZTWS_PaletteWindow = 0x1,  // made for a palette: destroyed with its last palette
+};
+
+// ---------------------------------------------------------------------------
+// Palettes
+
+// Display modes (ZTPA_Mode).
+enum ZTDisplayMode : uint16_t {
+    ZTModeDocument = 1,
+    ZTModeModal = 2,
+    ZTModeFloater = 3,
+    ZTModeFixed = 4,
+    ZTModeApplication = 5,
+    ZTModePopup = 6,
+};
+
+// Palette flags.
+enum : uint32_t {
+    ZTPF_Hidden = 0x2,
+    ZTPF_Resizable = 0x8,
+    ZTPF_ResizeWidth = 0x10,
+    ZTPF_ResizeHeight = 0x20,
+    ZTPF_NoClose = 0x80,
+    ZTPF_NoTitle = 0x100,
+    ZTPF_HScroll = 0x200,
+    ZTPF_VScroll = 0x400,
+    ZTPF_NoActivate = 0x800,
+    ZTPF_Hilite = 0x2000,
+    ZTPF_Embedded = 0x8000,
+    ZTPF_NoTabStrip = 0x10000,
+    ZTPF_NoPrefs = 0x20000,
+    ZTPF_NoDrag = 0x40000,
+    ZTPF_FrameChild = 0x40000000,
+    ZTPF_ClientChild = 0x80000000,
+};
+
+// Placement word: low byte places x, high byte places y.
+enum : uint16_t {
+    ZTPL_LeftOf = 0x01,        // r.x - w - g
+    ZTPL_RightOf = 0x02,       // r.x + r.w + g
+    ZTPL_CentreX = 0x03,       // centred in the container
+    ZTPL_AlignLeft = 0x04,     // r.x
+    ZTPL_CentreOnX = 0x05,     // centred on the reference
+    ZTPL_AlignRight = 0x06,    // r.x + r.w - w
+    ZTPL_OnLeftEdge = 0x07,    // r.x - w/2
+    ZTPL_OnRightEdge = 0x08,   // r.x + r.w - w/2
+    ZTPL_ContainerLeft = 0x09,
+    ZTPL_ContainerRight = 0x0A,
+    ZTPL_Above = 0x100,
+    ZTPL_Below = 0x200,
+    ZTPL_CentreY = 0x300,
+    ZTPL_AlignTop = 0x400,
+    ZTPL_CentreOnY = 0x500,
+    ZTPL_AlignBottom = 0x600,
+    ZTPL_OnTopEdge = 0x700,
+    ZTPL_OnBottomEdge = 0x800,
+    ZTPL_ContainerTop = 0x900,
+    ZTPL_ContainerBottom = 0xA00,
+};
+
+// Tags of EndPaletteZT and DisplayPaletteZT. Data are unsigned long values;
+// pointers and functions are passed cast to unsigned long.
+enum : unsigned long {
+    ZTPA_Cursor = 256,         // cursor id (End)
+    ZTPA_Callback = 257,       // ZTEventFunc (End)
+    ZTPA_Mode = 258,           // ZTDisplayMode, default 4
+    ZTPA_Flags = 259,          // palette flag bits
+    ZTPA_Placement = 260,      // placement word, default 0x0303
+    ZTPA_RelativeTo = 261,     // palette id; 65535 = the palette displayed most recently
+    ZTPA_Window = 262,         // ZTWindow* to embed in (with ZTPF_Embedded)
+    ZTPA_WindowID = 263,       // the same by window id
+    ZTPA_Activate = 264,       // boolean, default true
+    ZTPA_ShareWindow = 265,    // ZTWindow* to put the palette into
+    ZTPA_SharePalette = 266,   // palette id whose window the palette joins
+    ZTPA_X = 267,
+    ZTPA_Y = 268,
+    ZTPA_Left = 269,
+    ZTPA_Top = 270,
+    ZTPA_XOffset = 271,
+    ZTPA_YOffset = 272,
+    ZTPA_MinWidth = 273,       // minimum content width (margins are added)
+    ZTPA_MinHeight = 274,
+    ZTPA_Width = 275,          // requested width; -1 natural
+    ZTPA_Height = 276,
+    ZTPA_OuterWidth = 277,     // requested width of the whole window
+    ZTPA_OuterHeight = 278,
+    ZTPA_PrefWidth = 279,
+    ZTPA_PrefHeight = 280,
+    ZTPA_KeySection = 281,     // ZTKeySection* (End)
+    ZTPA_NoPrefs = 282,
+    ZTPA_AutoFocus = 283,      // boolean, default true (End)
+    ZTPA_PrefsName = 284,      // text
+    ZTPA_Order = 285,          // signed order among palettes sharing a window
+};
+
+struct ZTPalette {
+    Node node;                 // id (16 bits used); name = the title
+    uint16_t placement;
+    uint16_t relativePalette;
+    TagItem *tags;             // own clone: End tags followed by display tags
+    List groups;
+    char *title;               // the node's name (same text, not a second copy)
+    char *prefsName;
+    uint16_t mode;
+    uint16_t topMargin, bottomMargin, leftMargin, rightMargin;
+    int32_t originX, originY;  // content origin within the window client area
+    int32_t x, y;              // 0 in a window of its own; nested: relative to the parent's content
+    int32_t width, height;     // including margins
+    int32_t minWidth, minHeight;
+    int32_t requestedWidth, requestedHeight;  // -1 natural
+    ZTPalette *savedModal;
+    ZTPalette *parent;
+    ZTWindow *window;
+    ZTKeySection *keySection;
+    List children;
+    void *userData;            // reserved for the object layer
+    int32_t hScrollMin, hScrollMax, hScrollPage, hScrollPos;
+    int32_t vScrollMin, vScrollMax, vScrollPage, vScrollPos;
+    uint16_t cursor;
+    uint32_t flags;
+    ZTEventFunc callback;
+    int32_t order;
+
+    // Library bookkeeping; applications do not touch these.
+    ZTWindow *targetWindow;    // window named by ZTPA_Window / ZTPA_WindowID at display
+    ZTGroup *openGroup;        // between InitGroupZT and EndGroupZT
+    int32_t gap;               // placement gap of the display
+    uint32_t state;            // internal state bits
+    int32_t autoFocus;
+};
+
+// ---------------------------------------------------------------------------
+// Items and gadgets
+
+enum : uint32_t {
+    ZTItemGadget = 1,
+    ZTItemText = 2,
+    ZTItemImage = 3,
+    ZTItemLine = 4,
+};
+
+enum ZTGadgetType : int32_t {
+    ZTGadgetButton = 0,
+    ZTGadgetToggle = 1,
+    ZTGadgetCheckBox = 2,
+    ZTGadgetRadio = 3,
+    ZTGadgetCycle = 4,
+    ZTGadgetText = 5,
+    ZTGadgetInteger = 6,
+    ZTGadgetReal = 7,
+    ZTGadgetList = 8,
+    ZTGadgetTextBox = 9,
+    ZTGadgetPopup = 10,
+    ZTGadgetType11 = 11,
+    ZTGadgetType12 = 12,
+    ZTGadgetHScroller = 13,
+    ZTGadgetVScroller = 14,
+    ZTGadgetCustom = 15,
+    ZTGadgetTextView = 16,
+    ZTGadgetSplitter = 17,
+    ZTGadgetLabel = 18,
+};
+
+enum ZTGadgetSize : int32_t {
+    ZTSizeStandard = 0,        // one third
+    ZTSizeSixth = 1,
+    ZTSizeQuarter = 2,
+    ZTSizeThird = 3,
+    ZTSizeHalf = 4,
+    ZTSizeTwoThirds = 5,
+    ZTSizeFiveSixths = 6,
+};
+
+// Item flags.
+enum : uint32_t {
+    ZTIF_Disabled = 0x1,
+    ZTIF_Hidden = 0x2,
+    ZTIF_Recreate = 0x4,       // set by layout when the rectangle changed
+    ZTIF_Exclusive = 0x8,      // member of an exclusion set: a press only switches it on
+    ZTIF_ChoicesChanged = 0x10,
+    ZTIF_PointerInside = 0x20,
+    ZTIF_Library = 0x40,       // made by the library (labels, parts of composite gadgets)
+    ZTIF_CreateLast = 0x80,
+    ZTIF_StretchWidth = 0x100,
+    ZTIF_StretchHeight = 0x200,
+    ZTIF_Collapse = 0x400,     // takes no room while hidden
+    ZTIF_Marked = 0x800,
+    ZTIF_Small = 0x1000,
+    ZTIF_Hover = 0x2000,
+    ZTIF_Ticks = 0x4000,
+    ZTIF_KeepNative = 0x8000,
+    ZTIF_LastGadget = 0x2000000,
+    ZTIF_Focus = 0x4000000,
+};
+
+constexpr uint16_t ZTLabelID = 65534;        // id of the labels the library adds
+constexpr int32_t ZTUnplaced = INT32_MIN;    // x / y of an item not yet placed
+
+// Tags of AddGadgetZT (M: also ModifyItemZT). Data are unsigned long values;
+// pointers, functions and doubles' addresses are passed cast to unsigned long.
+enum : unsigned long {
+    ZTGA_Chars = 768,
+    ZTGA_Width = 770,
+    ZTGA_Height = 771,
+    ZTGA_XNudge = 772,         // M
+    ZTGA_YNudge = 773,         // M
+    ZTGA_ID = 774,             // M
+    ZTGA_Placement = 775,      // M
+    ZTGA_RelativeTo = 776,     // M
+    ZTGA_Type = 777,
+    ZTGA_Size = 778,
+    ZTGA_Title = 779,          // M only: text
+    ZTGA_TitleID = 780,        // M only: string id
+    ZTGA_MaxChars = 781,
+    ZTGA_Lines = 782,
+    ZTGA_Min = 783,            // M
+    ZTGA_Max = 784,            // M
+    ZTGA_RealMin = 785,        // M: const double*
+    ZTGA_RealMax = 786,        // M: const double*
+    ZTGA_ChoiceList = 787,     // M: List*
+    ZTGA_Choices = 788,        // M: text split at "," or "|"
+    ZTGA_ChoicesID = 789,      // M: string id
+    ZTGA_Icon = 791,
+    ZTGA_SelectedIcon = 792,
+    ZTGA_MouseFunc = 795,      // ZTEventFunc
+    ZTGA_CustomFunc = 796,     // ZTCustomFunc
+    ZTGA_Cursor = 797,         // M
+    ZTGA_UserData = 798,       // M
+    ZTGA_NoToggle = 799,
+    ZTGA_CreateLast = 800,
+    ZTGA_LabelTags = 801,      // the rest of the list belongs to the label
+    ZTGA_Page = 802,           // M only
+    ZTGA_Collapse = 803,
+    ZTGA_StretchWidth = 804,   // percent of the group's spare width
+    ZTGA_StretchHeight = 805,
+    ZTGA_RemoveChoice = 806,   // M only: choice id
+    ZTGA_AddChoice = 807,      // M only: text
+    ZTGA_AddChoiceID = 808,    // M only: string id
+    ZTGA_Menu = 809,           // M: ZTMenu*
+    ZTGA_Small = 810,
+    ZTGA_MinWidth = 811,
+    ZTGA_MinHeight = 812,
+    ZTGA_CustomData2 = 813,    // M
+    ZTGA_Step = 814,           // M only
+    ZTGA_ResizableThumb = 815,
+    ZTGA_Value816 = 816,       // M
+    ZTGA_Tint = 818,
+    ZTGA_KeepNative = 819,
+    ZTGA_CentreText = 820,
+    ZTGA_FillColour = 821,
+    ZTGA_Data822 = 822,
+};
+
+struct ZTItem {
+    Node node;                 // id (16 bits used); name
+    uint32_t kind;             // ZTItemGadget, ZTItemText, ZTItemImage, ZTItemLine
+    uint16_t placement;
+    uint16_t relativeId;
+    int32_t x, y, width, height;       // relative to the group's content
+    int32_t minWidth, minHeight;
+    int32_t naturalWidth, naturalHeight;
+    int16_t xNudge, yNudge;
+    ZTGadgetSize size;
+    uint32_t flags;
+    char *text;                // owned title (the node's name for texts)
+    List choices;              // choice texts, ids 1, 2, 3...
+    ZTMenu *menu;
+    TagItem *tags;             // own clone of the creation tags
+    List dependencies;
+    uint16_t cursor;
+    ZTGadgetType type;
+    double realValue;
+    char *textBuffer;          // text and real entries
+    int32_t state;
+    int32_t minimum, maximum;
+    uint32_t page, step;
+    double realMinimum, realMaximum;
+    ZTGroup *group;
+    ZTEventFunc mouseFunc;
+    ZTCustomFunc customFunc;
+    void *userData;
+    void *customData;
+    void *customData2;
+    ZTItem *leftLabel, *rightLabel, *aboveLabel, *belowLabel;
+    ZTRectT<int32_t> previous; // absolute rectangle of the previous layout
+    int32_t pressed;
+    int32_t extraWidth, extraHeight;
+    unsigned long value816;
+    uint32_t tint;
+    int32_t hasTint;
+    ZTBitmap *icons[2];        // normal, selected
+    int32_t dropDownHeight;
+    ZTHandle popupMenu;
+    ZTHandle previousProc;
+    ZTHandle nativeControl;
+
+    // Library bookkeeping; applications do not touch these.
+    ZTItem *reference;         // reference resolved when added (labels, negative ids)
+    ZTItem *owner;             // composite gadget this item is a part of
+    uint32_t fillColour;
+    int32_t hasFillColour;
+    void *data822;
+    int32_t maxChars;
+    uint16_t iconIds[2];
+    int32_t gap;               // spacing read from the tags: gap, -1 for the standard gap
+    int32_t gapPercent;
+    int32_t stretchPercent[2]; // width, height
+    uint32_t spacing;          // internal spacing bits
+};
+
+// ---------------------------------------------------------------------------
+// Groups and layout
+
+// Group flags.
+enum : uint32_t {
+    ZTGF_Empty = 0x1,
+    ZTGF_Hidden = 0x2,
+    ZTGF_Recreate = 0x4,
+    ZTGF_Collapse = 0x10,
+    ZTGF_TabStrip = 0x20,
+};
+
+enum : unsigned long {
+    ZTGR_FillWidth = 512,
+    ZTGR_FillHeight = 513,
+    ZTGR_StretchWidth = 514,
+    ZTGR_StretchHeight = 515,
+    ZTGR_Stretch = 516,
+    ZTGR_XOffset = 517,
+    ZTGR_YOffset = 518,
+    ZTGR_Handler = 519,        // ZTEventFunc
+    ZTGR_AlignLeft = 520,      // group id
+    ZTGR_AlignRight = 521,
+    ZTGR_AlignTop = 522,
+    ZTGR_AlignBottom = 523,
+    ZTGR_ItemAlign = 524,      // placement word, default 0x0404
+    ZTGR_Frame = 525,
+    ZTGR_Cursor = 526,
+    ZTGR_Collapse = 527,
+    ZTGR_WidthPercent = 528,
+    ZTGR_HeightPercent = 529,
+};
+
+// Spacing tags (items and groups; on a palette its defaults).
+enum : unsigned long {
+    ZTLA_GapStd = 1280,
+    ZTLA_SpreadStd = 1281,
+    ZTLA_GapWide = 1282,
+    ZTLA_SpreadWide = 1283,
+    ZTLA_GapLarge = 1284,
+    ZTLA_SpreadLarge = 1285,
+    ZTLA_Gap = 1286,
+    ZTLA_Spread = 1287,
+    ZTLA_NoGap = 1288,
+    ZTLA_GapPercent = 1289,
+    ZTLA_GapShare = 1290,
+    ZTLA_Margins = 1536,
+    ZTLA_LeftMargin = 1537,
+    ZTLA_RightMargin = 1538,
+    ZTLA_TopMargin = 1539,
+    ZTLA_BottomMargin = 1540,
+    ZTLA_NoMargins = 1541,
+};
+
+// Layout metrics of the style record, by index into ZTStyle::metrics.
+enum : int {
+    ZTSM_WideGap = 0,          // 4
+    ZTSM_StdGap = 1,           // 2
+    ZTSM_LargeGap = 2,         // 12
+    ZTSM_GroupGap = 3,         // 12
+    ZTSM_GroupMargin = 4,      // 12
+    ZTSM_EmbeddedGroupGap = 5, // 12
+    ZTSM_PaletteMargin = 6,    // 12
+    ZTSM_PlacementGap = 7,     // 2
+    ZTSM_EmbeddedGroupMargin = 8,   // 0
+    ZTSM_EmbeddedPaletteMargin = 9, // 0
+    ZTSM_ScreenMargin = 10,    // 0
+};
+
+struct ZTGroup {
+    Node node;                 // id; name = the title
+    uint16_t placement;
+    uint16_t relativeId;
+    TagItem *tags;
+    uint32_t flags;
+    int32_t naturalWidth, naturalHeight;   // -1 before the first measurement
+    ZTRectT<int32_t> content;  // inside the margins, relative to the palette's content origin
+    ZTRectT<int32_t> rect;     // including margins
+    char *title;               // the node's name (same text, not a second copy)
+    int32_t explicitWidth, explicitHeight; // -1 natural size plus margins
+    ZTPalette *palette;
+    List items;
+    uint16_t cursor;
+    ZTEventFunc handler;
+    ZTRectT<int32_t> previous; // rectangle before the current layout pass
+    int32_t stretchCount, stretchWidth, stretchHeight;
+    ZTHandle frame;
+
+    // Library bookkeeping.
+    ZTGroup *reference;        // reference resolved from a negative relative id
+};
+
+// ---------------------------------------------------------------------------
+// Palette functions
+
+// Opens a new palette description (nested when one is being built) and makes
+// it current; resets the error code. Null with error code 1 when out of memory.
+ZT_API ZTPalette *InitPaletteZT(void);
+
+// Finishes the palette being built: id (0 = a free id), title, tags. True when
+// no addition failed since InitPaletteZT; false (error code kept) otherwise or
+// when no palette is being built.
+ZT_API int EndPaletteZT(unsigned short id, const char *title, TagItem *tags);
+ZT_API int EndPaletteZT(unsigned short id, unsigned long titleId, TagItem *tags);
+ZT_API int EndPaletteZT(unsigned short id, const char *title, unsigned long tag1, ...);
+ZT_API int EndPaletteZT(unsigned short id, unsigned long titleId, unsigned long tag1, ...);
+
+// Displays the current palette. Non-zero on success; 0 without a current
+// palette, or with error code 1 when no window could be made. A modal palette
+// returns only after it was closed.
+ZT_API int DisplayPaletteZT(TagItem *tags);
+ZT_API int DisplayPaletteZT(unsigned long tag1, ...);
+
+// The palette if it is alive (shown in a window or nested), else null.
+ZT_API ZTPalette *FindPaletteZT(ZTPalette *palette);
+// The displayed palette with this id, else null.
+ZT_API ZTPalette *FindPaletteZT(unsigned short id);
+// The first displayed palette with this title, else null.
+ZT_API ZTPalette *FindPaletteZT(const char *name);
+
+// Closes a palette (also one that was built but never displayed); unknown palettes are ignored.
+ZT_API void ClosePaletteZT(ZTPalette *palette);
+ZT_API void ClosePaletteZT(unsigned short id);
+
+// Replaces the title; the window's title and tab strip follow.
+ZT_API void SetPaletteNameZT(ZTPalette *palette, const char *title);
+ZT_API void SetPaletteNameZT(unsigned short id, const char *title);
+ZT_API void SetPaletteNameZT(ZTPalette *palette, unsigned long titleId);
+ZT_API void SetPaletteNameZT(unsigned short id, unsigned long titleId);
+
+// Gives a window its own title; null returns it to its shown palette's title.
+ZT_API void SetWindowNameZT(ZTWindow *window, const char *title);
+ZT_API void SetWindowNameZT(ZTWindow *window, unsigned long titleId);
+
+// Sets or clears ZTPF_Hilite and draws or removes the one-pixel highlight frame.
+ZT_API void HilitePaletteZT(ZTPalette *palette, int on);
+ZT_API void HilitePaletteZT(unsigned short id, int on);
+
+// Sets the requested size; a shown palette is laid out again and its window fitted.
+ZT_API void ResizePaletteZT(ZTPalette *palette, long width, long height);
+ZT_API void ResizePaletteZT(unsigned short id, long width, long height);
+
+// Lays the palette out again at its requested size after gadgets changed.
+ZT_API void RebuildPaletteZT(ZTPalette *palette);
+ZT_API void RebuildPaletteZT(unsigned short id);
+
+// Makes the palette with this id (displayed, built or being built) current;
+// false, and no current palette, when there is none.
+ZT_API int SetCurrentPaletteZT(unsigned short id);
+// Sets the current palette directly; returns whether it is non-null.
+ZT_API int SetCurrentPaletteZT(ZTPalette *palette);
+// The current palette's id, 0 when none.
+ZT_API unsigned short GetCurrentPaletteZT(void);
+
+// Makes the palette the shown palette of its window; optionally raises and activates the window.
+ZT_API void ActivatePaletteZT(ZTPalette *palette, int bringToFront);
+ZT_API void ActivatePaletteZT(unsigned short id, int bringToFront);
+
+// Sets or clears ZTPF_NoActivate.
+ZT_API void SupressPaletteActivationZT(ZTPalette *palette, int on);
+ZT_API void SupressPaletteActivationZT(unsigned short id, int on);
+
+// Shows or hides a palette (and its native controls, when displayed).
+ZT_API void PaletteVisibleZT(ZTPalette *palette, int visible);
+ZT_API void PaletteVisibleZT(unsigned short id, int visible);
+
+// True when ZTPF_Hidden is clear; false for null or an unknown id.
+ZT_API int IsPaletteVisibleZT(ZTPalette *palette);
+ZT_API int IsPaletteVisibleZT(unsigned short id);
+
+// ---------------------------------------------------------------------------
+// Gadget and item functions. Additions go to the open group of the current
+// palette; they return the item, or null with error code 4 (no open group) or
+// 1 (out of memory).
+
+ZT_API ZTItem *AddGadgetZT(unsigned short id, unsigned short placement, short relativeTo,
+                           ZTGadgetType type, ZTGadgetSize size, const char *title, TagItem *tags);
+ZT_API ZTItem *AddGadgetZT(unsigned short id, unsigned short placement, short relativeTo,
+                           ZTGadgetType type, ZTGadgetSize size, unsigned long titleId, TagItem *tags);
+ZT_API ZTItem *AddGadgetZT(unsigned short id, unsigned short placement, short relativeTo,
+                           ZTGadgetType type, ZTGadgetSize size, const char *title, unsigned long tag1, ...);
+ZT_API ZTItem *AddGadgetZT(unsigned short id, unsigned short placement, short relativeTo,
+                           ZTGadgetType type, ZTGadgetSize size, unsigned long titleId, unsigned long tag1, ...);
+
+ZT_API ZTItem *AddTextZT(unsigned short id, unsigned short placement, short relativeTo, const char *text,
+                         TagItem *tags);
+ZT_API ZTItem *AddTextZT(unsigned short id, unsigned short placement, short relativeTo, unsigned long textId,
+                         TagItem *tags);
+ZT_API ZTItem *AddTextZT(unsigned short id, unsigned short placement, short relativeTo, const char *text,
+                         unsigned long tag1, ...);
+ZT_API ZTItem *AddTextZT(unsigned short id, unsigned short placement, short relativeTo, unsigned long textId,
+                         unsigned long tag1, ...);
+
+ZT_API ZTItem *AddImageZT(unsigned short id, unsigned short placement, short relativeTo, unsigned short iconId,
+                          TagItem *tags);
+ZT_API ZTItem *AddImageZT(unsigned short id, unsigned short placement, short relativeTo, unsigned short iconId,
+                          unsigned long tag1, ...);
+
+// A line item; value is its colour word, or 1 (one pixel high) / 2 (one pixel wide).
+ZT_API ZTItem *AddLineZT(unsigned short id, unsigned short placement, short relativeTo, ZTGadgetSize size,
+                         unsigned long value, TagItem *tags);
+ZT_API ZTItem *AddLineZT(unsigned short id, unsigned short placement, short relativeTo, ZTGadgetSize size,
+                         unsigned long value, unsigned long tag1, ...);
+
+// Sets a gadget's state by its type's rule; a change updates it and evaluates its dependencies.
+ZT_API void SetGadgetStateZT(ZTItem *item, double value);
+ZT_API void SetGadgetStateZT(unsigned long id, double value);
+// The state of a gadget of the current palette: the integer state, the text
+// buffer's address (text entry) or the real value's address (real entry, text box); 0 otherwise.
+ZT_API unsigned long GetGadgetStateZT(unsigned long id);
+ZT_API unsigned long GetGadgetStateZT(ZTItem *item);
+// Copies a text (at most the maximum length) into a text entry gadget.
+ZT_API void SetTextGadgetStateZT(unsigned long id, const char *text);
+ZT_API void SetTextGadgetStateZT(unsigned long id, unsigned long textId);
+
+// Enables or disables a gadget with its labels.
+ZT_API void ItemEnabledZT(ZTItem *item, int enabled);
+ZT_API void ItemEnabledZT(unsigned short id, int enabled);
+// Shows or hides a gadget with its labels (palettes shown in their window only); no new layout.
+ZT_API void ItemVisibleZT(unsigned short id, int visible);
+ZT_API void ItemVisibleZT(ZTItem *item, int visible);
+// Sets or clears the marked flag.
+ZT_API void MarkItemZT(ZTItem *item, int marked);
+ZT_API void MarkItemZT(unsigned short id, int marked);
+// Enables the gadget when it is marked, disables it otherwise.
+ZT_API void ItemVisibleIfMarkedZT(unsigned short id);
+
+// Applies the modifiable gadget tags; updates the gadget when anything changed.
+ZT_API void ModifyItemZT(ZTItem *item, TagItem *tags);
+ZT_API void ModifyItemZT(unsigned short id, TagItem *tags);
+ZT_API void ModifyItemZT(ZTItem *item, unsigned long tag1, ...);
+ZT_API void ModifyItemZT(unsigned short id, unsigned long tag1, ...);
+
+// The first item with this id in the palette's groups (FindItemZT: the current palette), else null.
+ZT_API ZTItem *FindItem2ZT(ZTPalette *palette, unsigned short id);
+ZT_API ZTItem *FindItemZT(unsigned short id);
+
+// The custom function's private record, null when none.
+ZT_API void *GetCustomStructZT(ZTItem *item);
+ZT_API void *GetCustomStructZT(unsigned short id);
+
+// Screen position of the item's top-left corner.
+ZT_API void GetItemScreenPosZT(ZTItem *item, long *x, long *y);
+
+// Brings the gadget's native control in line with its state (shown palettes only).
+ZT_API void UpdateGadgetZT(ZTItem *item);
+ZT_API void UpdateGadgetZT(unsigned short id);
+
+// The standard size of a gadget type and size.
+ZT_API unsigned long GetGadgetWidthZT(ZTGadgetType type, ZTGadgetSize size);
+ZT_API unsigned long GetGadgetHeightZT(ZTGadgetType type, ZTGadgetSize size);
+ZT_API void GetGadgetSizeZT(ZTGadgetType type, ZTGadgetSize size, long *width, long *height);
+
+// ---------------------------------------------------------------------------
+// Group functions
+
+// Opens a group at the end of the current palette. Null when the build already
+// failed or there is no current palette (error code 4); error code 1 when out of memory.
+ZT_API ZTGroup *InitGroupZT(void);
+
+// Closes the open group; nothing happens without one.
+ZT_API void EndGroupZT(short id, unsigned short placement, short relativeTo, const char *title, TagItem *tags);
+ZT_API void EndGroupZT(short id, unsigned short placement, short relativeTo, unsigned long titleId,
+                       TagItem *tags);
+ZT_API void EndGroupZT(short id, unsigned short placement, short relativeTo, const char *title,
+                       unsigned long tag1, ...);
+ZT_API void EndGroupZT(short id, unsigned short placement, short relativeTo, unsigned long titleId,
+                       unsigned long tag1, ...);
+
+// Shows or hides a group of the current palette; no new layout until rebuilt or resized.
+ZT_API void GroupVisibleZT(unsigned short id, int visible);
+
+// Gives groups of the current palette one width (mode 1: the largest; mode 2:
+// the first id spans the others). The ids end with 0.
+ZT_API void ConformGroupWidthZT(unsigned long mode, unsigned long id, ...);
+ZT_API void ConformGroupHeightZT(unsigned long mode, unsigned long id, ...);
 
 // ---------------------------------------------------------------------------
 // User messages. Texts are printf formats (at most 4096 characters once

@@ -11,5 +11,6 @@
 #include "platform/file_system.h"
 #include "platform/library_location.h"
 #include "platform/shared_memory.h"
+#include "platform/threads.h"
 
 #endif

@@ -1,15 +1,15 @@
-// Processor count and worker threads.
-// Placeholder until that subsystem lands: the lifecycle calls it at its fixed step.
-#include <unistd.h>
-
+// Processor count and the worker pool, brought up and down by the lifecycle.
 #include "foundation/subsystem_hooks.h"
+#include "tasks/task_records.h"
 
 namespace zt::hooks {
 
 void startWorkers() {
-    long processors = sysconf(_SC_NPROCESSORS_ONLN);
-    ZTEnv->processorCount = processors > 0 ? int32_t(processors) : 1;
+    long processors = zt::tasks::startupProcessorCount();
+    ZTEnv->processorCount = int32_t(processors);
+    zt::tasks::startPool(processors);
 }
-void stopWorkers() {}
+
+void stopWorkers() { zt::tasks::stopPool(); }
 
 }  // namespace zt::hooks

@@ -1,0 +1,33 @@
+// Finding items, their private records and their screen positions.
+#include "gui/item_internal.h"
+
+using namespace zt::gui;
+
+ZTItem *FindItem2ZT(ZTPalette *palette, unsigned short id) {
+    if (!ZTEnv || !palette) return nullptr;
+    for (ZTGroup *g = first<ZTGroup>(palette->groups); g; g = next(g))
+        for (ZTItem *i = first<ZTItem>(g->items); i; i = next(i))
+            if (itemId(i) == id) return i;
+    return nullptr;
+}
+
+ZTItem *FindItemZT(unsigned short id) { return ZTEnv ? FindItem2ZT(ZTEnv->currentPalette, id) : nullptr; }
+
+void *GetCustomStructZT(ZTItem *item) { return item ? item->customData : nullptr; }
+
+void *GetCustomStructZT(unsigned short id) { return GetCustomStructZT(FindItemZT(id)); }
+
+void GetItemScreenPosZT(ZTItem *item, long *x, long *y) {
+    long sx = 0, sy = 0;
+    if (item && item->group) {
+        ZTPalette *p = item->group->palette;
+        sx = p->originX + item->group->content.left + item->x;
+        sy = p->originY + item->group->content.top + item->y;
+        for (ZTWindow *w = p->window; w; w = w->parent) {
+            sx += w->x;
+            sy += w->y;
+        }
+    }
+    if (x) *x = sx;
+    if (y) *y = sy;
+}
