@@ -34,6 +34,8 @@
 #include <variant>
 #include <vector>
 
+#include "zt_keys.h"
+
 namespace zt::controls {
 
 // ---------------------------------------------------------------------------
@@ -59,35 +61,35 @@ Rect inset(const Rect &r, long d);
 // ---------------------------------------------------------------------------
 // Input
 
-// Key codes as the event loop delivers them: a character key is its character
-// (letters in lower case), the keys without a character have these codes.
+// Key codes and qualifier bits as the event loop delivers them (zt_keys.h),
+// under short names: a character key is its character (letters in lower
+// case), the keys without a character have codes from FirstSpecial on.
 namespace key {
-constexpr uint32_t Space = 32;
-constexpr uint32_t F4 = 291;
-constexpr uint32_t Left = 303;
-constexpr uint32_t Right = 304;
-constexpr uint32_t Up = 305;
-constexpr uint32_t Down = 306;
-constexpr uint32_t Delete = 308;
-constexpr uint32_t Backspace = 309;
-constexpr uint32_t Return = 310;
-constexpr uint32_t Home = 311;
-constexpr uint32_t End = 312;
-constexpr uint32_t Tab = 313;
-constexpr uint32_t PageUp = 314;
-constexpr uint32_t PageDown = 315;
-constexpr uint32_t Escape = 316;
-constexpr uint32_t KeypadEnter = 317;
-constexpr uint32_t FirstSpecial = 288;  // codes from here on have no character
+constexpr uint32_t Space = ZTKEY_Space;
+constexpr uint32_t FirstSpecial = ZTKEY_F1;
+constexpr uint32_t F4 = ZTKEY_F1 + 3;
+constexpr uint32_t Left = ZTKEY_Left;
+constexpr uint32_t Right = ZTKEY_Right;
+constexpr uint32_t Up = ZTKEY_Up;
+constexpr uint32_t Down = ZTKEY_Down;
+constexpr uint32_t Delete = ZTKEY_Delete;
+constexpr uint32_t Backspace = ZTKEY_Backspace;
+constexpr uint32_t Return = ZTKEY_Return;
+constexpr uint32_t Home = ZTKEY_Home;
+constexpr uint32_t End = ZTKEY_End;
+constexpr uint32_t Tab = ZTKEY_Tab;
+constexpr uint32_t PageUp = ZTKEY_PageUp;
+constexpr uint32_t PageDown = ZTKEY_PageDown;
+constexpr uint32_t Escape = ZTKEY_Escape;
+constexpr uint32_t KeypadEnter = ZTKEY_KeypadEnter;
 }  // namespace key
 
-// Qualifier bits that controls read.
 namespace qual {
-constexpr uint32_t Control = 0x200;
-constexpr uint32_t Shift = 0x400;
-constexpr uint32_t Alt = 0x800;
-constexpr uint32_t Repeat = 0x2000;
-constexpr uint32_t Released = 0x4000;
+constexpr uint32_t Control = ZTQ_Control;
+constexpr uint32_t Shift = ZTQ_Shift;
+constexpr uint32_t Alt = ZTQ_Alt;
+constexpr uint32_t Repeat = ZTQ_Repeat;
+constexpr uint32_t Released = ZTQ_Released;
 }  // namespace qual
 
 struct MouseInput {

@@ -41,7 +41,7 @@ inline KeyPress parseKey(std::string name) {
                  {"Backspace", key::Backspace}, {"Delete", key::Delete},   {"Return", key::Return},
                  {"Enter", key::KeypadEnter}, {"Tab", key::Tab},           {"Escape", key::Escape},
                  {"PageUp", key::PageUp},     {"PageDown", key::PageDown}, {"Space", key::Space},
-                 {"F4", key::F4},             {"F5", 292}};
+                 {"F4", key::F4},             {"F5", ZTKEY_F1 + 4}};
     for (const auto &n : names)
         if (name == n.name) {
             k.code = n.code;
