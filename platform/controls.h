@@ -445,7 +445,7 @@ using ControlState = std::variant<Entry, ListBox, DropDown, CheckBox, Button, Gr
 
 struct Control {
     uint32_t id = 0;     // the owner's id, reported with notifications
-    uint32_t group = 0;  // entries Tab between the entries of their group
+    uintptr_t group = 0;  // entries Tab between the entries of their group (any key, a pointer fits)
     void *user = nullptr;
     bool visible = true;
     ControlState state;
@@ -481,7 +481,7 @@ T *controlAs(Control *control) {
     return control ? std::get_if<T>(&control->state) : nullptr;
 }
 
-Control *hostAdd(ControlHost &host, uint32_t id, ControlState state, uint32_t group = 0);
+Control *hostAdd(ControlHost &host, uint32_t id, ControlState state, uintptr_t group = 0);
 // Removes and frees the control; references to it (focus, capture, pending
 // notifications) are dropped first.
 void hostRemove(ControlHost &host, Control *control);
@@ -516,6 +516,8 @@ void hostTick(ControlHost &host, uint32_t now);
 void hostPaint(ControlHost &host, Painter &painter, const Rect &area);
 // The open list's rectangle (empty when none is open) and its painting.
 Rect hostPopupRect(const ControlHost &host);
+// Closes the open list without choosing (its window is going away).
+void hostClosePopup(ControlHost &host, uint32_t now);
 void hostPaintPopup(ControlHost &host, Painter &painter);
 
 std::vector<Notification> hostTakeNotifications(ControlHost &host);

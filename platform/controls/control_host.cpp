@@ -144,7 +144,7 @@ bool controlFocusable(const Control &c) {
     return c.visible && controlEnabled(c) && k != ControlKind::GroupFrame && k != ControlKind::ScrollBar;
 }
 
-Control *hostAdd(ControlHost &h, uint32_t id, ControlState state, uint32_t group) {
+Control *hostAdd(ControlHost &h, uint32_t id, ControlState state, uintptr_t group) {
     auto c = std::make_unique<Control>();
     c->id = id;
     c->group = group;
@@ -398,6 +398,10 @@ void hostPaint(ControlHost &h, Painter &p, const Rect &area) {
 Rect hostPopupRect(const ControlHost &h) {
     const DropDown *d = h.popupOwner ? std::get_if<DropDown>(&h.popupOwner->state) : nullptr;
     return d && d->open ? d->popup.bounds : Rect{};
+}
+
+void hostClosePopup(ControlHost &h, uint32_t now) {
+    if (h.popupOwner) closePopupOf(h, h.popupOwner, now);
 }
 
 void hostPaintPopup(ControlHost &h, Painter &p) {
