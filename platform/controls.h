@@ -19,8 +19,8 @@
 // and collects notifications and the area to repaint.
 //
 // Implemented: everything above. The clipboard is reached through a pair of
-// functions bound by the window layer; until one is bound a process-local
-// store stands in. Not provided: multi-line editing, multiple selection in
+// functions the window layer binds (desktopClipboard, over SDL); until then
+// a process-local store stands in. Not provided: multi-line editing, multiple selection in
 // lists, input methods' preedit text (only committed text is taken).
 //
 // Main (GUI) thread only.
@@ -163,6 +163,8 @@ struct ClipboardFunctions {
 void bindClipboard(const ClipboardFunctions *functions);
 bool clipboardText(std::string *text);
 void setClipboardText(const std::string &text);
+// The desktop's clipboard, reached through the window system while it runs.
+const ClipboardFunctions *desktopClipboard();
 
 // ---------------------------------------------------------------------------
 // Scroll bars
