@@ -252,4 +252,112 @@ TEST_F(ControlLook, GroupFrameTitleBreaksTheLine) {
     EXPECT_EQ(q.texts[0].colour, greyed(pen(7)));
 }
 
+TEST_F(ControlLook, ListBoxRowsSelectionAndScrollBar) {
+    FixedMeasure m;
+    ListBox l;
+    l.bounds = Rect{0, 0, 100, 79};
+    listSetItems(l, m, {"zero", "one", "two", "three", "four", "five", "six"});
+    listSelect(l, m, 1);
+    listFocus(l, true);
+    TestPainter p(100, 79);
+    paintListBox(l, p);
+    EXPECT_EQ(p.at(1, 5), pen(5));  // sunken border
+    EXPECT_EQ(p.at(60, 2 + 5), field());
+    EXPECT_EQ(p.at(60, 2 + 15 + 1), pen(12));  // the selected row behind its text
+    EXPECT_EQ(p.at(2, 2 + 15), pen(7));        // a focus dot on its corner
+    ASSERT_EQ(p.texts.size(), 5u);             // five rows show
+    EXPECT_EQ(p.texts[0].text, "zero");
+    EXPECT_EQ(p.texts[0].x, 4);
+    EXPECT_EQ(p.texts[0].y, 2 + 1);
+    EXPECT_EQ(p.texts[4].text, "four");
+    EXPECT_EQ(p.texts[0].clip.right, 82);
+    // The scroll bar: raised arrow boxes and a thumb over the track.
+    EXPECT_EQ(p.at(82, 2), pen(3));
+    EXPECT_EQ(p.at(83, 3), pen(4));
+    Rect thumb = scrollPartRect(l.scroll, ScrollPart::Thumb);
+    EXPECT_EQ(p.at(thumb.left + 5, thumb.top + 4), pen(10));
+    EXPECT_EQ(p.at(90, thumb.bottom + 2), field());
+}
+
+TEST_F(ControlLook, DisabledListIsGreyed) {
+    FixedMeasure m;
+    ListBox l;
+    l.bounds = Rect{0, 0, 100, 79};
+    l.enabled = false;
+    listSetItems(l, m, {"a", "b"});
+    listSelect(l, m, 0);
+    TestPainter p(100, 79);
+    paintListBox(l, p);
+    EXPECT_EQ(p.at(60, 2 + 15 + 5), greyed(field()));
+    EXPECT_EQ(p.at(60, 2 + 1), greyed(pen(12)));
+    EXPECT_EQ(p.texts[0].colour, greyed(pen(7)));
+    EXPECT_EQ(p.at(90, 40), greyed(field()));
+}
+
+TEST_F(ControlLook, DropDownFieldAndOpenedList) {
+    FixedMeasure m;
+    DropDown d;
+    d.bounds = Rect{0, 0, 100, 20};
+    dropDownSetChoices(d, {"Red", "Green"});
+    dropDownSelect(d, 1);
+    {
+        TestPainter p(100, 20);
+        paintDropDown(d, p);
+        ASSERT_EQ(p.texts.size(), 1u);
+        EXPECT_EQ(p.texts[0].text, "Green");
+        Rect button = dropDownButtonRect(d);
+        EXPECT_EQ(button.left, 82);
+        EXPECT_EQ(p.at(button.left + 2, button.top + 2), pen(10));
+        EXPECT_EQ(p.at(button.left, 5), pen(3));
+        EXPECT_GT(p.count(button, pen(7)), 0);  // the arrow
+        EXPECT_EQ(p.at(40, 3), field());
+    }
+    d.focused = true;
+    {
+        TestPainter p(100, 20);
+        paintDropDown(d, p);
+        EXPECT_EQ(p.at(40, 4), pen(12));  // focused and closed: the choice shows selected
+    }
+    dropDownOpen(d, m, Rect{});
+    {
+        TestPainter p(100, 60);
+        paintDropDownPopup(d, p);
+        EXPECT_EQ(p.at(0, 20), pen(3));  // a one-pixel frame
+        EXPECT_EQ(p.at(1, 21), field());
+        EXPECT_EQ(p.at(50, 21 + 15 + 1), pen(12));
+        ASSERT_EQ(p.texts.size(), 2u);
+        EXPECT_EQ(p.texts[1].text, "Green");
+    }
+    d.enabled = false;
+    dropDownClose(d);
+    {
+        TestPainter p(100, 20);
+        paintDropDown(d, p);
+        EXPECT_EQ(p.at(40, 3), greyed(field()));
+        EXPECT_EQ(p.texts[0].colour, greyed(pen(7)));
+    }
+}
+
+TEST_F(ControlLook, ScrollBarPressedPartsLookPushed) {
+    ScrollBar b;
+    b.bounds = Rect{0, 0, 16, 116};
+    scrollSetRange(b, 0, 100, 10, 50);
+    scrollMouseDown(b, MouseInput{8, 110, 1, 1, 0, 0});
+    TestPainter p(16, 116);
+    paintScrollBar(b, p);
+    EXPECT_EQ(p.at(1, 101), pen(5));  // the held arrow is sunken
+    EXPECT_EQ(p.at(1, 5), pen(4));    // the other raised
+    scrollMouseUp(b, MouseInput{8, 110, 1, 1, 0, 0});
+    scrollMouseDown(b, MouseInput{8, 20, 1, 1, 0, 0});  // the track above the thumb
+    TestPainter q(16, 116);
+    paintScrollBar(b, q);
+    EXPECT_EQ(q.at(8, 20), uint32_t(ShadeColorZT(ZTPenBase + 1, 0.7)));
+    scrollSetRange(b, 0, 5, 10, 0);  // nothing to scroll: no thumb, greyed arrows
+    TestPainter r(16, 116);
+    paintScrollBar(b, r);
+    EXPECT_EQ(r.count(Rect{0, 16, 16, 100}, pen(10)), 0);
+    EXPECT_EQ(r.count(Rect{0, 0, 16, 16}, pen(7)), 0);
+    EXPECT_GT(r.count(Rect{0, 0, 16, 16}, greyed(pen(7))), 0);
+}
+
 }  // namespace
