@@ -90,6 +90,7 @@ bool replaceSelection(Entry &e, const std::string &with, bool typing) {
     size_t a = selectionStart(e), b = selectionEnd(e);
     if (a == b && with.empty()) return false;
     saveUndo(e, typing);
+    e.drag = EntryDrag::None;  // a drag's word and positions belong to the old text
     e.text.replace(a, b - a, with);
     e.caret = e.anchor = a + with.size();
     return true;
@@ -122,6 +123,7 @@ bool undo(Entry &e) {
     std::swap(e.caret, e.undoCaret);
     std::swap(e.anchor, e.undoAnchor);
     e.typing = false;
+    e.drag = EntryDrag::None;
     return true;
 }
 
