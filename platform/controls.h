@@ -20,8 +20,9 @@
 //
 // Implemented: everything above. The clipboard is reached through a pair of
 // functions the window layer binds (desktopClipboard, over SDL); until then
-// a process-local store stands in. Not provided: multi-line editing, multiple selection in
-// lists, input methods' preedit text (only committed text is taken).
+// a process-local store stands in. Not provided: multi-line editing,
+// multiple selection in lists, context menus on entries, input methods'
+// preedit text (only committed text is taken).
 //
 // Main (GUI) thread only.
 #ifndef ZT_PLATFORM_CONTROLS_H
