@@ -281,6 +281,20 @@ void paintEntry(const Entry &entry, Painter &painter);
 // ---------------------------------------------------------------------------
 // List boxes
 
+// Typing finds rows by their first characters: characters typed within
+// TypeAheadMs of each other make one prefix; the same character again steps
+// through the rows it starts.
+struct TypeAhead {
+    std::string typed;
+    uint32_t last = 0;
+};
+
+constexpr uint32_t TypeAheadMs = 1000;
+
+// The row the typed text leads to from `selected`, or -1 when none matches.
+int typeAheadFind(TypeAhead &state, const std::vector<std::string> &items, int selected, const char *utf8,
+                  uint32_t now);
+
 struct ListBox {
     Rect bounds;
     Font font = Font::Standard;
@@ -294,6 +308,7 @@ struct ListBox {
     ScrollBar scroll;   // placed by the list at its right edge
 
     // Interaction state.
+    TypeAhead typeAhead;
     bool dragging = false;
     bool scrollCaptured = false;  // the press went to the scroll bar
     int dragDirection = 0;        // -1 above, +1 below the rows while dragging
@@ -316,8 +331,8 @@ bool listSelect(ListBox &list, const TextMeasure &measure, int index);
 void listEnsureVisible(ListBox &list, const TextMeasure &measure, int index);
 
 Reply listKey(ListBox &list, const TextMeasure &measure, uint32_t code, uint32_t qualifiers);
-// Typed text selects the next row starting with its first character.
-Reply listText(ListBox &list, const TextMeasure &measure, const char *utf8);
+// Typed text selects a row by its first characters (see TypeAhead).
+Reply listText(ListBox &list, const TextMeasure &measure, const char *utf8, uint32_t now);
 Reply listMouseDown(ListBox &list, const TextMeasure &measure, const MouseInput &in);
 Reply listMouseMove(ListBox &list, const TextMeasure &measure, const MouseInput &in);
 Reply listMouseUp(ListBox &list, const TextMeasure &measure, const MouseInput &in);
@@ -341,6 +356,7 @@ struct DropDown {
     ListBox popup;  // the opened list; its bounds lie below (or above) the field
 
     // Interaction state.
+    TypeAhead typeAhead;        // while closed; the opened list has its own
     bool openingPress = false;  // the button that opened the list is still held
     bool pressInPopup = false;
 };
@@ -359,7 +375,7 @@ Reply dropDownClose(DropDown &drop);
 
 Reply dropDownKey(DropDown &drop, const TextMeasure &measure, uint32_t code, uint32_t qualifiers,
                   const Rect &limit);
-Reply dropDownText(DropDown &drop, const TextMeasure &measure, const char *utf8);
+Reply dropDownText(DropDown &drop, const TextMeasure &measure, const char *utf8, uint32_t now);
 // While open, presses anywhere go here: outside field and list they close it.
 Reply dropDownMouseDown(DropDown &drop, const TextMeasure &measure, const MouseInput &in, const Rect &limit);
 Reply dropDownMouseMove(DropDown &drop, const TextMeasure &measure, const MouseInput &in);

@@ -261,8 +261,8 @@ bool hostText(ControlHost &h, const char *utf8, uint32_t now) {
     const TextMeasure &m = measureOf(h);
     Reply r = std::visit(Overloaded{
                              [&](Entry &e) { return entryText(e, m, utf8); },
-                             [&](ListBox &l) { return listText(l, m, utf8); },
-                             [&](DropDown &d) { return dropDownText(d, m, utf8); },
+                             [&](ListBox &l) { return listText(l, m, utf8, now); },
+                             [&](DropDown &d) { return dropDownText(d, m, utf8, now); },
                              // The space bar's own key presses operate these.
                              [&](CheckBox &) { return Reply{utf8[0] == ' ' && !utf8[1], false, 0}; },
                              [&](Button &) { return Reply{utf8[0] == ' ' && !utf8[1], false, 0}; },

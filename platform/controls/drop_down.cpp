@@ -177,21 +177,17 @@ Reply dropDownKey(DropDown &d, const TextMeasure &m, uint32_t code, uint32_t q, 
     return stepClosed(d, target);
 }
 
-Reply dropDownText(DropDown &d, const TextMeasure &m, const char *utf8) {
+Reply dropDownText(DropDown &d, const TextMeasure &m, const char *utf8, uint32_t now) {
     Reply r;
     if (!d.enabled || !utf8 || !*utf8) return r;
     if (d.open) {
-        r = listText(d.popup, m, utf8);
+        r = listText(d.popup, m, utf8, now);
         r.notes = 0;
         return r;
     }
-    // Type-ahead over the choices, as the list finds it.
-    ListBox finder;
-    finder.items = d.choices;
-    finder.selected = d.selected;
-    r = listText(finder, m, utf8);
-    if (r.notes & NoteSelected) return stepClosed(d, finder.selected);
-    return r;
+    r.handled = true;
+    int row = typeAheadFind(d.typeAhead, d.choices, d.selected, utf8, now);
+    return row >= 0 ? stepClosed(d, row) : r;
 }
 
 Reply dropDownMouseDown(DropDown &d, const TextMeasure &m, const MouseInput &in, const Rect &limit) {

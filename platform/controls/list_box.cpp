@@ -24,8 +24,25 @@ void setTop(ListBox &l, const TextMeasure &m, int top) {
     scrollTo(l.scroll, l.top);
 }
 
-// Folds ASCII letters so that type-ahead ignores their case.
+// Folds ASCII letters so that typing ignores their case.
 uint32_t folded(uint32_t c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; }
+
+bool startsWith(const std::string &text, const std::string &prefix) {
+    const char *t = text.c_str(), *p = prefix.c_str();
+    while (*p) {
+        if (!*t || folded(uint32_t(GetCharAdvance(&t))) != folded(uint32_t(GetCharAdvance(&p)))) return false;
+    }
+    return true;
+}
+
+// True when the text is one character typed again and again.
+bool oneCharacterRepeated(const std::string &typed, std::string *first) {
+    size_t n = steps::next(typed, 0);
+    *first = typed.substr(0, n);
+    for (size_t at = n; at < typed.size(); at += n)
+        if (typed.compare(at, n, *first) != 0) return false;
+    return true;
+}
 
 Reply selectionReply(bool changed, uint32_t note) {
     Reply r;
@@ -38,6 +55,28 @@ Reply selectionReply(bool changed, uint32_t note) {
 }
 
 }  // namespace
+
+int typeAheadFind(TypeAhead &t, const std::vector<std::string> &items, int selected, const char *utf8, uint32_t now) {
+    std::string typed = steps::validUtf8(utf8);
+    if (typed.empty()) return -1;
+    if (t.typed.empty() || now - t.last > TypeAheadMs) t.typed.clear();
+    t.typed += typed;
+    t.last = now;
+    int count = int(std::min<size_t>(items.size(), size_t(INT32_MAX)));
+    if (count == 0) return -1;
+    // A longer prefix may still fit the selected row; a new or repeated
+    // character moves on to the next row it starts.
+    std::string first;
+    bool repeated = oneCharacterRepeated(t.typed, &first);
+    const std::string &wanted = repeated ? first : t.typed;
+    int from = std::clamp(selected, -1, count - 1);
+    int start = repeated || from < 0 ? from + 1 : from;
+    for (int i = 0; i < count; ++i) {
+        int row = (start + i) % count;
+        if (startsWith(items[size_t(row)], wanted)) return row;
+    }
+    return -1;
+}
 
 long listRowHeight(const TextMeasure &m, Font font) { return m.lineHeight(font) + 2; }
 
@@ -113,18 +152,12 @@ Reply listKey(ListBox &l, const TextMeasure &m, uint32_t code, uint32_t q) {
     return selectionReply(listSelect(l, m, std::clamp(target, 0, count - 1)), NoteSelected);
 }
 
-Reply listText(ListBox &l, const TextMeasure &m, const char *utf8) {
+Reply listText(ListBox &l, const TextMeasure &m, const char *utf8, uint32_t now) {
     Reply r;
     if (!l.enabled || !utf8 || !*utf8) return r;
     r.handled = true;
-    uint32_t wanted = folded(uint32_t(GetChar(utf8)));
-    int count = rowCount(l);
-    for (int i = 1; i <= count; ++i) {
-        int index = (std::max(l.selected, -1) + i) % count;
-        if (folded(uint32_t(GetChar(l.items[size_t(index)].c_str()))) == wanted)
-            return selectionReply(listSelect(l, m, index), NoteSelected);
-    }
-    return r;
+    int row = typeAheadFind(l.typeAhead, l.items, l.selected, utf8, now);
+    return row >= 0 ? selectionReply(listSelect(l, m, row), NoteSelected) : r;
 }
 
 Reply listMouseDown(ListBox &l, const TextMeasure &m, const MouseInput &in) {

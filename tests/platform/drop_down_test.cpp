@@ -159,15 +159,15 @@ TEST_F(DropDownTest, KeysWhileClosedChooseAtOnce) {
 }
 
 TEST_F(DropDownTest, TypeAheadChooses) {
-    Reply r = dropDownText(d, m, "m");
+    Reply r = dropDownText(d, m, "m", 1000);
     EXPECT_EQ(r.notes, uint32_t(NoteSelected | NoteCommitted));
     EXPECT_EQ(d.selected, 4);
-    dropDownText(d, m, "b");
+    dropDownText(d, m, "b", 3000);
     EXPECT_EQ(d.selected, 2);
-    EXPECT_EQ(dropDownText(d, m, "x").notes, 0u);
+    EXPECT_EQ(dropDownText(d, m, "x", 5000).notes, 0u);
     // Open, typing only moves the highlight.
     key("F4");
-    EXPECT_EQ(dropDownText(d, m, "r").notes, 0u);
+    EXPECT_EQ(dropDownText(d, m, "r", 7000).notes, 0u);
     EXPECT_EQ(d.popup.selected, 0);
     EXPECT_EQ(d.selected, 2);
 }

@@ -142,18 +142,42 @@ TEST_F(ListBoxTest, OtherKeysPassOn) {
 
 TEST_F(ListBoxTest, TypeAheadFindsTheNextRowByFirstCharacter) {
     listSetItems(l, m, {"apple", "Banana", "blueberry", "cherry", "\xC3\xA9t\xC3\xA9"});
-    listText(l, m, "b");
+    uint32_t t = 10000;
+    listText(l, m, "b", t += 2000);
     EXPECT_EQ(l.selected, 1);
-    listText(l, m, "b");
+    listText(l, m, "b", t += 2000);
     EXPECT_EQ(l.selected, 2);
-    listText(l, m, "B");
+    listText(l, m, "B", t += 2000);
     EXPECT_EQ(l.selected, 1);  // wraps round
-    listText(l, m, "\xC3\xA9");
+    listText(l, m, "\xC3\xA9", t += 2000);
     EXPECT_EQ(l.selected, 4);
-    Reply r = listText(l, m, "z");
+    Reply r = listText(l, m, "z", t += 2000);
     EXPECT_TRUE(r.handled);
     EXPECT_EQ(r.notes, 0u);
     EXPECT_EQ(l.selected, 4);
+}
+
+TEST_F(ListBoxTest, QuickTypingMakesOnePrefix) {
+    listSetItems(l, m, {"bad", "banana", "blue", "blueberry", "bluish", "cherry"});
+    listText(l, m, "b", 1000);
+    EXPECT_EQ(l.selected, 0);
+    listText(l, m, "l", 1300);
+    EXPECT_EQ(l.selected, 2);  // "bl"
+    listText(l, m, "u", 1600);
+    EXPECT_EQ(l.selected, 2);  // "blu" still fits the selected row
+    listText(l, m, "i", 1900);
+    EXPECT_EQ(l.selected, 4);
+    Reply r = listText(l, m, "x", 2200);  // "bluix" fits nothing: the selection stays
+    EXPECT_EQ(r.notes, 0u);
+    EXPECT_EQ(l.selected, 4);
+    // After a pause the prefix starts again.
+    listText(l, m, "c", 5000);
+    EXPECT_EQ(l.selected, 5);
+    // One character again and again steps through the rows it starts.
+    listText(l, m, "b", 9000);
+    listText(l, m, "b", 9100);
+    listText(l, m, "b", 9200);
+    EXPECT_EQ(l.selected, 2);
 }
 
 TEST_F(ListBoxTest, WheelScrollsThreeRowsANotch) {
@@ -236,7 +260,7 @@ TEST_F(ListBoxTest, EmptyListTakesInputQuietly) {
     EXPECT_EQ(l.selected, -1);
     EXPECT_EQ(listMouseDown(l, m, mouseAt(10, rowY(0))).notes, 0u);
     EXPECT_EQ(listWheel(l, m, -1).notes, 0u);
-    EXPECT_EQ(listText(l, m, "a").notes, 0u);
+    EXPECT_EQ(listText(l, m, "a", 0).notes, 0u);
 }
 
 TEST_F(ListBoxTest, DisabledListTakesNothing) {
