@@ -1,10 +1,11 @@
 // Format modules and the scratch folder at clean-up.
-// Placeholder until that subsystem lands: the lifecycle calls it at its fixed step.
 #include "foundation/subsystem_hooks.h"
+#include "media/format_registry.h"
+#include "media/scratch_folder.h"
 
 namespace zt::hooks {
 
-void releaseFormatModules() {}
-void deleteScratchFolder() {}
+void releaseFormatModules() { zt::media::releaseModules(); }
+void deleteScratchFolder() { zt::media::removeScratchFolder(); }
 
 }  // namespace zt::hooks

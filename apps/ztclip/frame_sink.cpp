@@ -1,0 +1,87 @@
+#include "frame_sink.h"
+
+#include <vector>
+
+#include "messages.h"
+
+namespace ztclip {
+
+FrameSink::~FrameSink() {
+    std::string ignored;
+    close(&ignored);
+}
+
+ZTClip *FrameSink::create(const std::string &file, std::string *error) {
+    ZTClip *clip = NewClipZT();
+    if (!clip) {
+        *error = "out of memory";
+        return nullptr;
+    }
+    clip->fileSpec = MakeFileSpecZT(file.c_str());
+    clip->format = nullptr;  // the name's extension chooses the module
+    clip->width = settings_.width;
+    clip->height = settings_.height;
+    clip->contents = 1;
+    clip->frameRate = clip->fileRate = clip->openRate = settings_.rate;
+    clip->alphaMode = settings_.alphaMode;
+    clip->alphaInvert = 0;
+    clip->alphaPremultiplied = 0;
+    if (!CreateClipZT(clip, 0) || !BeginClipIOZT(clip, TagDone)) {
+        *error = "cannot create " + file + ": " +
+                 (clip->format ? reason(GetErrorZT()) : "no format module writes such files");
+        CloseClipZT(clip);
+        FreeClipZT(clip);
+        return nullptr;
+    }
+    return clip;
+}
+
+bool FrameSink::finish(ZTClip *clip, std::string *error) {
+    bool ok = EndClipIOZT(clip, TagDone) != 0;
+    CloseClipZT(clip);
+    FreeClipZT(clip);
+    if (!ok) *error = "cannot finish " + path_;
+    return ok;
+}
+
+bool FrameSink::open(const std::string &path, const SinkSettings &settings, std::string *error) {
+    path_ = path;
+    settings_ = settings;
+    perFrame_ = IsSequenceZT(const_cast<char *>(path.c_str())) != 0;
+    if (perFrame_) return true;
+    clip_ = create(path, error);
+    return clip_ != nullptr;
+}
+
+bool FrameSink::write(long number, ZTBitmap *bitmap, std::string *error) {
+    if (!perFrame_) {
+        ZTTimeValue time{double(written_), clip_->frameRate};
+        if (!AddFrameZT(clip_, bitmap, &time, nullptr, TagDone)) {
+            *error = "cannot write frame " + std::to_string(written_) + " to " + path_ + ": " + reason(GetErrorZT());
+            return false;
+        }
+        ++written_;
+        return true;
+    }
+    std::vector<char> name(path_.begin(), path_.end());
+    name.resize(path_.size() + 16, 0);
+    if (!SequenceNumberToNameZT(name.data(), number, 0)) {
+        *error = "frame number " + std::to_string(number) + " does not fit the name " + path_;
+        return false;
+    }
+    ZTClip *clip = create(name.data(), error);
+    if (!clip) return false;
+    ZTTimeValue time{0.0, clip->frameRate};
+    bool ok = AddFrameZT(clip, bitmap, &time, nullptr, TagDone) != 0;
+    if (!ok) *error = std::string("cannot write ") + name.data() + ": " + reason(GetErrorZT());
+    return finish(clip, error) && ok;
+}
+
+bool FrameSink::close(std::string *error) {
+    if (!clip_) return true;
+    ZTClip *clip = clip_;
+    clip_ = nullptr;
+    return finish(clip, error);
+}
+
+}  // namespace ztclip

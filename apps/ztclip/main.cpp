@@ -1,0 +1,223 @@
+// ztclip: what a clip holds, and converting clips between the formats the
+// library reads and writes.
+//
+//   ztclip info FILE...
+//   ztclip convert IN OUT [--frames A-B] [--alpha opaque|luminance|stored]
+//
+// IN and OUT may be numbered sequences of files, named by a template such as
+// shot[####].ei. Frames are counted from 0.
+#include <ztlib.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "frame_sink.h"
+#include "frame_source.h"
+#include "messages.h"
+#include "progress_bar.h"
+
+namespace {
+
+using namespace ztclip;
+
+int usage() {
+    std::fprintf(stderr,
+                 "usage: ztclip info FILE...\n"
+                 "       ztclip convert IN OUT [--frames A-B] [--alpha opaque|luminance|stored]\n"
+                 "FILE, IN and OUT may name numbered sequences: shot[####].ei. Frames count from 0.\n");
+    return 2;
+}
+
+const char *alphaName(int32_t mode) {
+    switch (mode) {
+    case ZTAlphaOpaque: return "none (opaque)";
+    case ZTAlphaLuminance: return "from luminance";
+    case ZTAlphaStored: return "stored";
+    default: return "unknown";
+    }
+}
+
+const char *fieldName(int32_t order) {
+    switch (order) {
+    case 0: return "none (whole frames)";
+    case 1: return "even rows first";
+    case 2: return "odd rows first";
+    default: return "unknown";
+    }
+}
+
+int info(const std::string &path) {
+    FrameSource source;
+    std::string error;
+    if (!source.open(path, &error)) {
+        std::fprintf(stderr, "ztclip: %s\n", error.c_str());
+        return 1;
+    }
+    ZTClip *clip = source.firstClip();
+    std::printf("%s\n", path.c_str());
+    std::printf("  module:      %s\n", clip->format && clip->format->node.name ? clip->format->node.name : "?");
+    std::printf("  size:        %d x %d, pixel aspect %.4g\n", clip->width, clip->height, clip->pixelAspect);
+    std::printf("  depth:       %d bits\n", clip->depth);
+    std::printf("  frames:      %ld", source.frameCount());
+    if (source.isFileSequence()) std::printf(" in %zu files", source.files().size());
+    std::printf("\n");
+    if (clip->fileRate > 0)
+        std::printf("  rates:       %.6g frames per second (stored %.6g)\n", clip->frameRate, clip->fileRate);
+    else
+        std::printf("  rates:       not recorded\n");
+    std::printf("  fields:      %s\n", fieldName(clip->fieldOrder));
+    // Guessing reads frames through the cadence test; the clip stays as it was when nothing is found.
+    EndClipIOZT(clip, TagDone);
+    if (clip->sourceFrames >= 5 && GuessPullDownZT(clip))
+        std::printf("  pulldown:    3:2, phase %d (%s)\n", clip->pulldown, fieldName(clip->fieldOrder));
+    else
+        std::printf("  pulldown:    none found\n");
+    BeginClipIOZT(clip, TagDone);
+    std::printf("  alpha:       %s%s%s\n", alphaName(clip->alphaMode),
+                clip->alphaMode == ZTAlphaStored && clip->alphaInvert ? ", inverted" : "",
+                clip->alphaMode == ZTAlphaStored && clip->alphaPremultiplied ? ", premultiplied" : "");
+    if (clip->alphaMode == ZTAlphaStored && clip->alphaPremultiplied)
+        std::printf("  matte:       %.3g %.3g %.3g\n", clip->matteColour.red, clip->matteColour.green,
+                    clip->matteColour.blue);
+    if (source.isFileSequence()) {
+        auto numbers = source.numbers();
+        std::printf("  numbering:   %s, files %ld to %ld", path.c_str(), numbers.front(), numbers.back());
+        long gaps = (numbers.back() - numbers.front() + 1) - long(numbers.size());
+        if (gaps > 0) std::printf(", %ld missing", gaps);
+        std::printf("\n");
+    } else if (clip->fileSpec && IsSequenceZT(clip->fileSpec)) {
+        std::printf("  numbering:   %s, first %d, step %d\n", clip->fileSpec,
+                    clip->seqNumbers ? clip->seqNumbers[0] : clip->seqFirst, clip->seqStep);
+    } else {
+        std::printf("  numbering:   none (one file)\n");
+    }
+    return 0;
+}
+
+bool parseRange(const char *text, long *first, long *last) {
+    char *end = nullptr;
+    *first = std::strtol(text, &end, 10);
+    if (end == text || *end != '-') return false;
+    const char *second = end + 1;
+    *last = std::strtol(second, &end, 10);
+    return end != second && *end == 0 && *first >= 0 && *last >= *first;
+}
+
+bool parseAlpha(const char *text, int32_t *mode) {
+    struct Name {
+        const char *name;
+        int32_t mode;
+    } names[] = {{"opaque", ZTAlphaOpaque}, {"none", ZTAlphaOpaque}, {"0", ZTAlphaOpaque},
+                 {"luminance", ZTAlphaLuminance}, {"1", ZTAlphaLuminance},
+                 {"stored", ZTAlphaStored}, {"straight", ZTAlphaStored}, {"2", ZTAlphaStored}};
+    for (const Name &n : names)
+        if (std::strcmp(text, n.name) == 0) return *mode = n.mode, true;
+    return false;
+}
+
+int convert(int argc, char **argv) {
+    if (argc < 2) return usage();
+    std::string in = argv[0], out = argv[1];
+    long first = 0, last = -1;
+    bool alphaGiven = false;
+    int32_t alpha = ZTAlphaStored;
+    for (int i = 2; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) {
+            if (!parseRange(argv[++i], &first, &last)) {
+                std::fprintf(stderr, "ztclip: --frames wants A-B with 0 <= A <= B, not %s\n", argv[i]);
+                return 2;
+            }
+        } else if (std::strcmp(argv[i], "--alpha") == 0 && i + 1 < argc) {
+            if (!parseAlpha(argv[++i], &alpha)) {
+                std::fprintf(stderr, "ztclip: --alpha wants opaque, luminance or stored, not %s\n", argv[i]);
+                return 2;
+            }
+            alphaGiven = true;
+        } else {
+            return usage();
+        }
+    }
+    FrameSource source;
+    std::string error;
+    if (!source.open(in, &error)) {
+        std::fprintf(stderr, "ztclip: %s\n", error.c_str());
+        return 1;
+    }
+    ZTClip *clip = source.firstClip();
+    if (last < 0) last = source.frameCount() - 1;
+    if (source.frameCount() == 0 || first >= source.frameCount()) {
+        std::fprintf(stderr, "ztclip: %s has no frames %ld to %ld\n", in.c_str(), first, last);
+        return 1;
+    }
+    if (last >= source.frameCount()) last = source.frameCount() - 1;
+
+    SinkSettings settings;
+    settings.width = clip->width;
+    settings.height = clip->height;
+    settings.rate = clip->frameRate > 0 ? clip->frameRate : 30.0;
+    // Without --alpha, what the source has is kept: stored alpha stays, opaque stays opaque.
+    settings.alphaMode = alphaGiven ? alpha : clip->depth == 32 ? ZTAlphaStored : ZTAlphaOpaque;
+    FrameSink sink;
+    if (!sink.open(out, settings, &error)) {
+        std::fprintf(stderr, "ztclip: %s\n", error.c_str());
+        return 1;
+    }
+    ZTBitmap *frame = AllocBitmapZT(clip->width, clip->height, 32);
+    if (!frame) {
+        std::fprintf(stderr, "ztclip: out of memory for frames of %d x %d\n", clip->width, clip->height);
+        return 1;
+    }
+    int status = 0;
+    {
+        ProgressBar progress(last - first + 1);
+        for (long i = first; i <= last; ++i) {
+            if (!source.read(i, frame)) {
+                std::fprintf(stderr, "%sztclip: cannot read frame %ld of %s: %s\n", "\n", i, in.c_str(),
+                             reason(GetErrorZT()));
+                status = 1;
+                break;
+            }
+            if (!sink.write(i, frame, &error)) {
+                std::fprintf(stderr, "\nztclip: %s\n", error.c_str());
+                status = 1;
+                break;
+            }
+            progress.show(i - first + 1);
+        }
+    }
+    FreeBitmapZT(frame);
+    if (!sink.close(&error)) {
+        std::fprintf(stderr, "ztclip: %s\n", error.c_str());
+        status = 1;
+    }
+    return status;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    if (argc < 2) return usage();
+    std::string command = argv[1];
+    if (command == "-h" || command == "--help" || command == "help") {
+        usage();
+        return 0;
+    }
+    if (command != "info" && command != "convert") return usage();
+    if (!InitZT(nullptr, "ztclip", nullptr, nullptr, TagDone)) {
+        std::fprintf(stderr, "ztclip: the library did not start\n");
+        return 1;
+    }
+    SetErrorModeZT(2);  // no questions: sequences are taken as found
+    InitAllFormatModulesZT(nullptr);
+    int status = 0;
+    if (command == "info") {
+        if (argc < 3) status = usage();
+        for (int i = 2; i < argc; ++i) status |= info(argv[i]);
+    } else {
+        status = convert(argc - 2, argv + 2);
+    }
+    CleanUpZT();
+    return status;
+}

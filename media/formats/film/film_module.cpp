@@ -1,0 +1,222 @@
+// The film module: strips of uncompressed 32-bit frames separated by 16-row
+// bands and closed by a 36-byte trailer (type "Film", extension flm).
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <new>
+
+#include "files/system_errors.h"
+#include "media/format_registry.h"
+#include "media/formats/film/film_layout.h"
+#include "media/formats/module_table.h"
+#include "zt_files.h"
+
+namespace zt::media::formats {
+
+namespace {
+
+using namespace zt::media::film;
+
+constexpr unsigned long CapabilityBits = ZTFP_Alpha | ZTFP_OneFile | ZTFP_Read | ZTFP_Write;
+
+struct FilmState {
+    ZTFileInfo *file = nullptr;
+    Trailer trailer;
+    int64_t dataEnd = 0;  // bytes before the closing band and trailer
+};
+
+FilmState *stateOf(ZTClip *clip) { return static_cast<FilmState *>(clip->moduleData); }
+
+void closeState(ZTClip *clip) {
+    FilmState *state = stateOf(clip);
+    if (!state) return;
+    CloseFileZT(state->file);
+    delete state;
+    clip->moduleData = nullptr;
+}
+
+int filmOpen(ZTClip *clip, TagItem *) {
+    if (clip->moduleData) return 1;
+    if (!clip->fileSpec) return 0;
+    ZTFileInfo *file = OpenFileZT(clip->fileSpec, ZTFileRead);
+    if (!file) return 0;
+    auto *state = new (std::nothrow) FilmState;
+    if (!state) {
+        CloseFileZT(file);
+        files::setError(ZTERR_General);
+        return 0;
+    }
+    state->file = file;
+    clip->moduleData = state;
+    const int64_t length = GetFileLengthZT(file);
+    uint8_t bytes[TrailerSize];
+    if (length < int64_t(TrailerSize)) {
+        closeState(clip);
+        files::setError(ZTERR_ModuleFailed);
+        return 0;
+    }
+    SeekFileZT(file, long(length - int64_t(TrailerSize)), 0);
+    if (!ReadFileZT(file, bytes, sizeof bytes) || !parseTrailer(bytes, &state->trailer)) {
+        closeState(clip);
+        files::setError(ZTERR_ModuleFailed);
+        return 0;
+    }
+    state->dataEnd = length - int64_t(TrailerSize);
+    // The frames the trailer counts must be there: a strip is written front to
+    // back, so a shorter one is damaged (or claims a size it does not have).
+    const uint64_t frames = frameOffset(state->trailer, state->trailer.frames);
+    if (frames > uint64_t(state->dataEnd)) {
+        closeState(clip);
+        files::setError(ZTERR_ModuleFailed);
+        return 0;
+    }
+    clip->width = state->trailer.width;
+    clip->height = state->trailer.height;
+    clip->depth = 32;
+    clip->sourceFrames = int32_t(std::min<uint32_t>(state->trailer.frames, INT32_MAX));
+    clip->contents = 1;
+    clip->fileRate = state->trailer.framesPerSecond;
+    return 1;
+}
+
+// Writes the closing band of zero bytes and the trailer.
+bool finishStrip(ZTClip *clip, FilmState *state) {
+    const size_t bandBytes = size_t(state->trailer.width) * BandRows * 4;
+    uint8_t *zeros = new (std::nothrow) uint8_t[std::max<size_t>(bandBytes, 1)]();
+    bool ok = zeros && (bandBytes == 0 || WriteFileZT(state->file, zeros, bandBytes));
+    delete[] zeros;
+    Trailer trailer = state->trailer;
+    trailer.frames = uint32_t(std::max(clip->sourceFrames, 0));
+    trailer.packing = 0;
+    trailer.bandRows = BandRows;
+    const double fps = std::trunc(clip->fileRate + 0.1);
+    trailer.framesPerSecond = uint16_t(std::clamp(std::isfinite(fps) ? fps : 0.0, 0.0, 65535.0));
+    uint8_t bytes[TrailerSize];
+    formatTrailer(trailer, bytes);
+    return WriteFileZT(state->file, bytes, sizeof bytes) && ok;
+}
+
+void filmClose(ZTClip *clip) {
+    FilmState *state = stateOf(clip);
+    if (!state) return;
+    if (clip->flags & ZTCF_Created) finishStrip(clip, state);
+    closeState(clip);
+}
+
+int filmCreate(ZTClip *clip, unsigned long) {
+    if (!clip->fileSpec) return 0;
+    ZTFileInfo *file = CreateFileZT(clip->fileSpec, ZTFileReadWrite, ZTFourCC("Film"), ZTFourCC("PrMr"));
+    if (!file) return 0;
+    auto *state = new (std::nothrow) FilmState;
+    if (!state) {
+        CloseFileZT(file);
+        return 0;
+    }
+    state->file = file;
+    clip->moduleData = state;
+    return 1;
+}
+
+int succeed(ZTClip *, int) { return 1; }
+
+int filmReadFrame(ZTClip *clip, ZTBitmap *bitmap, long index, ZTFramePosition *, long, long, long) {
+    FilmState *state = stateOf(clip);
+    if (!state || !state->file || !bitmap || bitmap->depth != 32 || index < 0) return 0;
+    const Trailer &t = state->trailer;
+    if (uint64_t(index) >= t.frames) return 0;
+    const uint64_t start = frameOffset(t, uint64_t(index));
+    const uint64_t frameBytes = uint64_t(t.width) * t.height * 4;
+    if (start + frameBytes > uint64_t(std::max<int64_t>(state->dataEnd, 0))) return 0;  // truncated strip
+    const int rows = std::min<int>(t.height, bitmap->height);
+    const size_t pixels = size_t(std::min<int>(t.width, bitmap->width));
+    SeekFileZT(state->file, long(start), 0);
+    uint8_t *target = bitmap->pixels + bitmap->firstRowOffset;
+    if (pixels == t.width && size_t(bitmap->bytesPerRow) == pixels * 4) {
+        // Rows lie back to back in both: read in pieces small enough to be
+        // turned into the bitmap's order while they are still in the cache.
+        constexpr size_t Piece = 256 * 1024;
+        const size_t total = size_t(std::max(rows, 0)) * pixels * 4;
+        for (size_t done = 0; done < total; done += Piece) {
+            size_t bytes = std::min(Piece, total - done);
+            if (!ReadFileZT(state->file, target + done, bytes)) return 0;
+            fileToBitmapOrder(target + done, bytes / 4);
+        }
+        return 1;
+    }
+    const size_t rowBytes = size_t(t.width) * 4;
+    uint8_t *row = new (std::nothrow) uint8_t[std::max<size_t>(rowBytes, 4)];
+    if (!row) return 0;
+    bool ok = true;
+    for (int y = 0; y < rows && ok; ++y) {
+        ok = ReadFileZT(state->file, row, rowBytes) != 0;
+        fileToBitmapOrder(row, pixels);
+        std::memcpy(target + size_t(y) * size_t(bitmap->bytesPerRow), row, pixels * 4);
+    }
+    delete[] row;
+    return ok ? 1 : 0;
+}
+
+int filmWriteFrame(ZTClip *clip, ZTBitmap *bitmap, long index, ZTRectT<long> *region) {
+    FilmState *state = stateOf(clip);
+    if (!state || !state->file || !bitmap || bitmap->depth != 32) return 0;
+    Trailer &t = state->trailer;
+    if (t.width == 0 || t.height == 0) {
+        // The first frame sets the strip's size.
+        long w = clip->width > 0 ? clip->width : bitmap->width, h = clip->height > 0 ? clip->height : bitmap->height;
+        if (w <= 0 || h <= 0 || w > BuiltInMaxSize || h > BuiltInMaxSize) return 0;
+        t.width = uint16_t(w);
+        t.height = uint16_t(h);
+    }
+    ZTBitmap *picture = AllocBitmapZT(t.width, t.height, 32);
+    if (!picture) {
+        ++clip->sourceFrames;
+        return 0;
+    }
+    if (bitmap->width == t.width && bitmap->height == t.height) {
+        InterpretAlphaZT(clip, bitmap, picture, region);
+    } else {
+        // Every frame of a strip has the strip's size.
+        ScaleBitmapZT(bitmap, picture, nullptr, nullptr);
+        InterpretAlphaZT(clip, picture, picture, region);
+    }
+    bitmapToFileOrder(picture->pixels, size_t(t.width) * t.height);
+    bool ok = WriteFileZT(state->file, picture->pixels, picture->byteSize) != 0;
+    if (ZTBitmap *band = AllocBitmapZT(t.width, BandRows, 32)) {
+        drawBand(band, index, clip->fileRate);
+        bitmapToFileOrder(band->pixels, size_t(t.width) * BandRows);
+        ok = WriteFileZT(state->file, band->pixels, band->byteSize) && ok;
+        FreeBitmapZT(band);
+    } else {
+        // No room for the band: the frame's first rows stand in for it.
+        size_t bytes = std::min<size_t>(picture->byteSize, size_t(t.width) * BandRows * 4);
+        ok = WriteFileZT(state->file, picture->pixels, bytes) && ok;
+        if (bytes < size_t(t.width) * BandRows * 4) ok = false;
+    }
+    FreeBitmapZT(picture);
+    ++clip->sourceFrames;
+    return ok ? 1 : 0;
+}
+
+unsigned long filmImport(ZTFormatDesc *) { return CapabilityBits; }
+unsigned long filmExport(ZTFormatDesc *, ZTClip *) { return CapabilityBits; }
+
+}  // namespace
+
+bool fillFilmModule(ZTFormatDesc *module) {
+    if (!setModuleIdentity(module, 504001, "Film Strip", ZTFourCC("Film"), ZTFourCC("    "), ZTFourCC("Film"),
+                           ZTFourCC("    "), 0x666C6D00))
+        return false;
+    module->open = filmOpen;
+    module->close = filmClose;
+    module->create = filmCreate;
+    module->beginIO = succeed;
+    module->endIO = succeed;
+    module->readFrame = filmReadFrame;
+    module->writeFrame = filmWriteFrame;
+    module->probe = genericProbe;
+    module->importProperties = filmImport;
+    module->exportProperties = filmExport;
+    return true;
+}
+
+}  // namespace zt::media::formats

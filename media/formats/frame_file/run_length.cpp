@@ -1,0 +1,179 @@
+#include "media/formats/frame_file/run_length.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace zt::media::framefile {
+
+namespace {
+
+void fillUnits(uint8_t *out, const uint8_t *unit, unsigned unitBytes, size_t count) {
+    switch (unitBytes) {
+    case 1:
+        std::memset(out, unit[0], count);
+        break;
+    case 4: {
+        uint32_t word;
+        std::memcpy(&word, unit, 4);
+        for (size_t i = 0; i < count; ++i) std::memcpy(out + 4 * i, &word, 4);
+        break;
+    }
+    default:
+        for (size_t i = 0; i < count; ++i) std::memcpy(out + i * unitBytes, unit, unitBytes);
+        break;
+    }
+}
+
+template <unsigned Unit>
+bool sameUnit(const uint8_t *a, const uint8_t *b) {
+    return std::memcmp(a, b, Unit) == 0;
+}
+
+template <unsigned Unit>
+size_t encodeRowOf(const uint8_t *row, size_t units, uint8_t *out) {
+    constexpr size_t threshold = repeatThreshold(Unit);
+    uint8_t *start = out;
+    size_t literalStart = 0;
+    auto flushLiterals = [&](size_t upTo) {
+        while (literalStart < upTo) {
+            size_t n = std::min<size_t>(128, upTo - literalStart);
+            *out++ = uint8_t(0x80 | (n - 1));
+            std::memcpy(out, row + literalStart * Unit, n * Unit);
+            out += n * Unit;
+            literalStart += n;
+        }
+    };
+    size_t i = 0;
+    while (i < units) {
+        const uint8_t *unit = row + i * Unit;
+        size_t run = 1;
+        size_t limit = std::min<size_t>(128, units - i);
+        while (run < limit && sameUnit<Unit>(unit, unit + run * Unit)) ++run;
+        if (run >= threshold) {
+            flushLiterals(i);
+            *out++ = uint8_t(run - 1);
+            std::memcpy(out, unit, Unit);
+            out += Unit;
+            i += run;
+            literalStart = i;
+        } else {
+            i += run;
+        }
+    }
+    flushLiterals(units);
+    return size_t(out - start);
+}
+
+// The decoder's inner loop for one unit size. While the row and the input have
+// room for a whole packet and a 16-byte overshoot, packets are copied in
+// fixed 16-byte pieces that may run past the packet's end; what runs past is
+// rewritten by the packets that follow, and never leaves the row or the input.
+template <unsigned Unit>
+size_t decodePackets(const uint8_t *&inRef, const uint8_t *end, uint8_t *out, size_t units, size_t &literalLeft,
+                     size_t &repeatLeft, uint8_t *repeatUnit) {
+    const uint8_t *in = inRef;
+    size_t literal = literalLeft, repeat = repeatLeft;
+    size_t produced = 0;
+    constexpr size_t Slack = 16;  // bytes a piece may run past its packet
+    constexpr size_t PacketBytes = 1 + 128 * Unit + Slack;
+    constexpr size_t PacketUnits = 128 + (Slack + Unit - 1) / Unit;
+    for (;;) {
+        // Fast path: no pending packet, room for the largest packet.
+        if (!literal && !repeat) {
+            while (units - produced >= PacketUnits && size_t(end - in) >= PacketBytes) {
+                const uint8_t control = *in++;
+                const size_t n = size_t(control & 0x7F) + 1;
+                uint8_t *to = out + produced * Unit;
+                if constexpr (Unit == 1 || Unit == 4) {
+                    // Literal and repeat packets alike store 16-byte pieces: the
+                    // input's bytes, or the repeated unit spread over a word.
+                    // Selecting instead of branching keeps random content fast.
+                    uint64_t spread;
+                    if constexpr (Unit == 1) {
+                        spread = uint64_t(*in) * 0x0101010101010101ull;
+                    } else {
+                        uint32_t word;
+                        std::memcpy(&word, in, 4);
+                        spread = uint64_t(word) | (uint64_t(word) << 32);
+                    }
+                    const bool isLiteral = control & 0x80;
+                    // A mask, not a condition: compilers turn conditions back into branches.
+                    const uint64_t keep = uint64_t(0) - uint64_t(isLiteral), fill = spread & ~keep;
+                    for (size_t done = 0; done < n * Unit; done += Slack) {
+                        uint64_t low, high;
+                        std::memcpy(&low, in + done, 8);
+                        std::memcpy(&high, in + done + 8, 8);
+                        low = (low & keep) | fill;
+                        high = (high & keep) | fill;
+                        std::memcpy(to + done, &low, 8);
+                        std::memcpy(to + done + 8, &high, 8);
+                    }
+                    in += isLiteral ? n * Unit : Unit;
+                } else if (control & 0x80) {
+                    for (size_t done = 0; done < n * Unit; done += 16) std::memcpy(to + done, in + done, 16);
+                    in += n * Unit;
+                } else {
+                    for (size_t k = 0; k < n; ++k) std::memcpy(to + k * Unit, in, Unit);
+                    in += Unit;
+                }
+                produced += n;
+            }
+        }
+        if (produced == units) break;
+        // Careful path: pending packets, row ends and input ends.
+        if (repeat) {
+            size_t n = std::min(repeat, units - produced);
+            fillUnits(out + produced * Unit, repeatUnit, Unit, n);
+            repeat -= n;
+            produced += n;
+            continue;
+        }
+        if (literal) {
+            size_t available = size_t(end - in) / Unit;
+            size_t n = std::min({literal, units - produced, available});
+            if (n == 0) break;
+            std::memcpy(out + produced * Unit, in, n * Unit);
+            in += n * Unit;
+            literal -= n;
+            produced += n;
+            continue;
+        }
+        if (in >= end) break;
+        const uint8_t control = *in;
+        if (control & 0x80) {
+            ++in;
+            literal = size_t(control & 0x7F) + 1;
+        } else {
+            if (size_t(end - in) < 1 + size_t(Unit)) break;  // the unit is not all here yet
+            std::memcpy(repeatUnit, in + 1, Unit);
+            in += 1 + Unit;
+            repeat = size_t(control) + 1;
+        }
+    }
+    inRef = in;
+    literalLeft = literal;
+    repeatLeft = repeat;
+    return produced;
+}
+
+}  // namespace
+
+size_t RunLengthDecoder::decode(const uint8_t *&in, const uint8_t *end, uint8_t *out, size_t units) {
+    switch (unit_) {
+    case 1: return decodePackets<1>(in, end, out, units, literalLeft_, repeatLeft_, repeatUnit_);
+    case 2: return decodePackets<2>(in, end, out, units, literalLeft_, repeatLeft_, repeatUnit_);
+    case 3: return decodePackets<3>(in, end, out, units, literalLeft_, repeatLeft_, repeatUnit_);
+    default: return decodePackets<4>(in, end, out, units, literalLeft_, repeatLeft_, repeatUnit_);
+    }
+}
+
+size_t encodeRow(const uint8_t *row, size_t units, unsigned unitBytes, uint8_t *out) {
+    switch (unitBytes) {
+    case 1: return encodeRowOf<1>(row, units, out);
+    case 2: return encodeRowOf<2>(row, units, out);
+    case 3: return encodeRowOf<3>(row, units, out);
+    default: return encodeRowOf<4>(row, units, out);
+    }
+}
+
+}  // namespace zt::media::framefile

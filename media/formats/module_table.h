@@ -1,0 +1,16 @@
+// The fill functions of the built-in format modules, one per module folder.
+// Each fills a cleared descriptor (identity, properties, operation slots) and
+// returns false when it cannot.
+#ifndef ZT_MEDIA_FORMATS_MODULE_TABLE_H
+#define ZT_MEDIA_FORMATS_MODULE_TABLE_H
+
+#include "zt_media.h"
+
+namespace zt::media::formats {
+
+bool fillFilmModule(ZTFormatDesc *module);
+bool fillFrameFileModule(ZTFormatDesc *module);
+
+}  // namespace zt::media::formats
+
+#endif
