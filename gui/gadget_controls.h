@@ -4,10 +4,15 @@
 //
 // The window layer keeps one controls::ControlHost per palette window, adds
 // a gadget's control when it creates the gadget's native control (bounds in
-// the window's client coordinates), feeds the host the window's input and
-// calls deliverControlNotifications after each input it fed. The host must
-// stay alive during that call even when a callback closes the palette (the
-// controls of a closing palette are removed from it, which is safe).
+// the window's client coordinates; group frames first), feeds the host the
+// window's input before its own gadget handling (a key the host takes stays
+// with the control unless the palette is modal), shows a popup window over
+// hostPopupRect while a drop-down list is open and routes that window's
+// pointer input to the host in the owner's coordinates, paints the host's
+// dirty area, and calls deliverControlNotifications after each input it
+// fed. The host must stay alive during that call even when a callback closes
+// the palette (the controls of a closing palette are removed from it, which
+// is safe).
 #ifndef ZT_GUI_GADGET_CONTROLS_H
 #define ZT_GUI_GADGET_CONTROLS_H
 
