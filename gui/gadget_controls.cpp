@@ -104,8 +104,12 @@ ctl::CheckBox checkBoxFor(const ZTItem *item) {
     return c;
 }
 
+// Owner-drawn buttons paint their face themselves; the control adds the focus.
+void focusOnly(const ctl::Button &b, ctl::Painter &p, void *) { ctl::paintButtonFocus(b, p); }
+
 ctl::Button buttonFor(const ZTItem *item) {
     ctl::Button b;
+    b.draw = focusOnly;
     b.font = fontOf(item);
     b.enabled = enabledOf(item);
     b.title = item->text ? item->text : "";

@@ -442,6 +442,8 @@ bool buttonLooksPushed(const Button &button);
 void paintButton(const Button &button, Painter &painter);
 // The standard look, for owners that draw a little extra over it.
 void paintStandardButton(const Button &button, Painter &painter);
+// Only the focus mark (dotted, inside the border), for owners that paint the face.
+void paintButtonFocus(const Button &button, Painter &painter);
 
 // ---------------------------------------------------------------------------
 // Group frames

@@ -135,6 +135,10 @@ void paintStandardButton(const Button &b, Painter &p) {
     Rect inner = inset(b.bounds, 2);
     if (pushed && !b.on) inner = Rect{inner.left + 1, inner.top + 1, inner.right + 1, inner.bottom + 1};
     look::centredText(p, b.font, inner, b.title, look::text(disabled));
+    paintButtonFocus(b, p);
+}
+
+void paintButtonFocus(const Button &b, Painter &p) {
     if (b.focused && b.enabled) look::focusFrame(p, inset(b.bounds, 3), look::text(false));
 }
 
