@@ -5,10 +5,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 
+#include "foundation/list_links.h"
 #include "foundation/memory_free_index.h"
 #include "foundation/memory_internal.h"
+#include "foundation/recursive_lock.h"
 #include "foundation/user_reports.h"
 
 namespace zt::mem {
@@ -18,7 +19,7 @@ FreeIndex freeIndex;
 
 class MemoryLock {
 public:
-    MemoryLock() : lock_(ZTEnv ? static_cast<std::recursive_mutex *>(ZTEnv->memoryLock) : nullptr) {
+    MemoryLock() : lock_(ZTEnv ? static_cast<RecursiveLock *>(ZTEnv->memoryLock) : nullptr) {
         if (lock_) lock_->lock();
     }
     ~MemoryLock() {
@@ -28,7 +29,7 @@ public:
     MemoryLock &operator=(const MemoryLock &) = delete;
 
 private:
-    std::recursive_mutex *lock_;
+    RecursiveLock *lock_;
 };
 
 inline uint64_t roundUp(uint64_t n) { return (n + Alignment - 1) & ~uint64_t(Alignment - 1); }
@@ -37,12 +38,26 @@ void fillWords(uint8_t *at, uint32_t word, size_t count) {
     for (size_t i = 0; i < count; ++i) std::memcpy(at + 4 * i, &word, 4);
 }
 
-// Links a block into the free list in address order after `before` (null: at the head).
-void linkFree(PoolHeader *pool, BlockHeader *block, BlockHeader *before) {
-    if (before)
-        Insert(&pool->free, &block->link, &before->link);
-    else
-        AddHead(&pool->free, &block->link);
+// List surgery on nodes known to be linked, without the checks of the
+// general list functions.
+inline void join(MinNode *pred, MinNode *succ) {
+    pred->succ = succ;
+    succ->pred = pred;
+}
+
+inline void linkBetween(MinNode *node, MinNode *pred, MinNode *succ) {
+    node->pred = pred;
+    node->succ = succ;
+    pred->succ = node;
+    succ->pred = node;
+}
+
+// The free list's node for a neighbouring free block, or its end when there is none.
+inline MinNode *predNode(PoolHeader *pool, BlockHeader *lower) {
+    return lower ? &lower->link : zt::lists::headSentinel(&pool->free);
+}
+inline MinNode *succNode(PoolHeader *pool, BlockHeader *upper) {
+    return upper ? &upper->link : zt::lists::tailSentinel(&pool->free);
 }
 
 void initSentinel(BlockHeader *h, PoolHeader *pool) {
@@ -78,7 +93,7 @@ BlockHeader *newPool(uint64_t n) {
     pool->blockCount = 0;
     pool->reserved = 0;
     pool->index = nullptr;
-    if (!freeIndex.addPool(pool, payload > MinPoolPayload)) {
+    if (!freeIndex.addPool(pool)) {
         std::free(memory);
         ZTEnv->errorCode = ZTERR_General;
         return nullptr;
@@ -104,7 +119,7 @@ BlockHeader *newPool(uint64_t n) {
     rest->pool = pool;
     rest->flags = ZTMEM_Free;
     AddTail(&pool->free, &rest->link);
-    freeIndex.insert(rest);  // a single-block pool keeps its remainder here
+    freeIndex.insert(pool, rest);
 
     BlockHeader *end = headerAt(base + pool->totalSize - BlockHeaderSize);
     initSentinel(end, pool);
@@ -113,26 +128,40 @@ BlockHeader *newPool(uint64_t n) {
 }
 
 // Takes n bytes from the free block `found`, splitting off the remainder.
-BlockHeader *takeBlock(BlockHeader *found, uint64_t &n) {
-    PoolHeader *pool = found->pool;
-    BlockHeader *following = nextHeader(found);  // in the used list
-    uint64_t s = found->size;
+// Only the header that follows the block is read; the free list is relinked
+// from the index's view of it.
+BlockHeader *takeBlock(const FreeIndex::Found &found, uint64_t &n) {
+    BlockHeader *block = found.block;
+    PoolHeader *pool = found.pool;
+    uint64_t s = found.size;
+    uint8_t *data = reinterpret_cast<uint8_t *>(block) + BlockHeaderSize;
+    BlockHeader *following = headerAt(data + s);  // in the used list
+    // The headers written below are most likely not in the cache: fetch them together.
+    __builtin_prefetch(block, 1);
+    __builtin_prefetch(data + n, 1);
+    if (found.around.lower) __builtin_prefetch(found.around.lower, 1);
+    if (found.around.upper) __builtin_prefetch(found.around.upper, 1);
+    MinNode *usedPred = following->link.pred;
+    MinNode *pred = predNode(pool, found.around.lower);
+    MinNode *succ = succNode(pool, found.around.upper);
     if (s > n && s - n >= BlockHeaderSize) {
-        BlockHeader *rest = headerAt(found->data + n);
+        // the remainder takes the found block's place in the free list
+        BlockHeader *rest = headerAt(data + n);
         rest->data = reinterpret_cast<uint8_t *>(rest) + BlockHeaderSize;
         rest->size = s - n - BlockHeaderSize;
         rest->pool = pool;
         rest->flags = ZTMEM_Free;
-        Insert(&pool->free, &rest->link, &found->link);
-        freeIndex.erase(found);
-        freeIndex.insert(rest);
+        linkBetween(&rest->link, pred, succ);
+        freeIndex.replaced(pool, block, rest);
     } else {
         n = s;
-        freeIndex.erase(found);
+        join(pred, succ);
+        freeIndex.erase(pool, block);
     }
-    Remove(&found->link);
-    InsertBefore(&pool->used, &found->link, &following->link);
-    return found;
+    block->data = data;
+    block->pool = pool;
+    linkBetween(&block->link, usedPred, &following->link);
+    return block;
 }
 
 void *allocate(unsigned long size, unsigned long flags) {
@@ -147,7 +176,7 @@ void *allocate(unsigned long size, unsigned long flags) {
     if (guarded) n += 2 * GuardBytes;
 
     BlockHeader *block;
-    if (BlockHeader *found = freeIndex.firstFit(n))
+    if (FreeIndex::Found found = freeIndex.firstFit(n); found.block)
         block = takeBlock(found, n);
     else if (!(block = newPool(n)))
         return nullptr;
@@ -204,6 +233,9 @@ void checkGuards(BlockHeader *block) {
 
 void release(void *memory, const char *file, short line) {
     if (!memory || !ZTEnv) return;
+    // The header is most likely not in the cache: fetch it while the lock is taken.
+    __builtin_prefetch(static_cast<uint8_t *>(memory) - BlockHeaderSize);
+    __builtin_prefetch(static_cast<uint8_t *>(memory) - 1);
     MemoryLock lock;
     ZTEnv->fillSeed ^= 0xFF;
     BlockHeader *block = findHeader(static_cast<uint8_t *>(memory));
@@ -215,9 +247,9 @@ void release(void *memory, const char *file, short line) {
         report("Free Twice!\nAllocated at %s Line %d\nHit cancel to debug", "", 0);
         return;
     }
-    // Both neighbours' headers are needed below; start fetching them now.
-    __builtin_prefetch(block->link.pred);
-    __builtin_prefetch(block->data + block->size);
+    // Its neighbours in the used list are written below.
+    __builtin_prefetch(block->link.pred, 1);
+    __builtin_prefetch(block->link.succ, 1);
     bool guarded = block->flags & ZTMEM_Guard;
     if (guarded) checkGuards(block);
 
@@ -225,25 +257,36 @@ void release(void *memory, const char *file, short line) {
     block->flags |= ZTMEM_Free;
     if (guarded) std::memset(block->data, ZTEnv->fillSeed ^ 0x55, block->size);
 
+    // The neighbours in the free list and their sizes come from the index, so
+    // that the headers around the block are written but not read.
     PoolHeader *pool = block->pool;
-    BlockHeader *after = nextHeader(block);
-    if (reinterpret_cast<MinNode *>(after) != block->link.succ) {
-        // a free block follows directly: absorb it and take over its index entry
-        block->size += after->size + BlockHeaderSize;
-        Remove(&after->link);
-        freeIndex.erase(after);
-
-    }
-
-    auto *prev = reinterpret_cast<BlockHeader *>(block->link.pred);
-    Remove(&block->link);
-    if (prev->data + prev->size != reinterpret_cast<uint8_t *>(block)) {
-        BlockHeader *lower = headerAt(prev->data + prev->size);  // free, directly below
-        lower->size += block->size + BlockHeaderSize;
-        freeIndex.grew(lower);
+    uint64_t size = block->size;
+    MinNode *usedPred = block->link.pred, *usedSucc = block->link.succ;
+    BlockHeader *after = headerAt(block->data + size);
+    // The header after the block is in the used list unless it is free.
+    bool afterFree = &after->link != usedSucc;
+    uint64_t absorbed = afterFree ? freeIndex.sizeOf(pool, after) + BlockHeaderSize : 0;
+    join(usedPred, usedSucc);  // leaves the used list
+    // With a free block after it, the block's neighbours are that block's.
+    FreeIndex::Neighbours near = freeIndex.around(pool, afterFree ? after : block);
+    BlockHeader *lower = near.lower;
+    // A free block directly below lies between the block and its predecessor in the used list.
+    if (lower && static_cast<void *>(lower) > static_cast<void *>(usedPred)) {
+        // the block and what it absorbed vanish into the free block below
+        lower->size = freeIndex.sizeOf(pool, lower) + BlockHeaderSize + size + absorbed;
+        if (afterFree) {
+            join(&lower->link, succNode(pool, near.upper));
+            freeIndex.erase(pool, after);
+        }
+        freeIndex.resized(pool, lower);
     } else {
-        linkFree(pool, block, freeIndex.below(pool, block));
-        freeIndex.insert(block);
+        // absorb a free block after it, taking its place in the free list
+        block->size = size + absorbed;
+        linkBetween(&block->link, predNode(pool, lower), succNode(pool, near.upper));
+        if (afterFree)
+            freeIndex.replaced(pool, after, block);
+        else
+            freeIndex.insert(pool, block);
     }
 
     if (--pool->blockCount == 0) {
@@ -301,11 +344,11 @@ unsigned long AvailableMemoryZT(unsigned long flags) {
 namespace zt::mem {
 
 void createLock() {
-    if (!ZTEnv->memoryLock) ZTEnv->memoryLock = new std::recursive_mutex;
+    if (!ZTEnv->memoryLock) ZTEnv->memoryLock = new RecursiveLock;
 }
 
 void destroyLock() {
-    delete static_cast<std::recursive_mutex *>(ZTEnv->memoryLock);
+    delete static_cast<RecursiveLock *>(ZTEnv->memoryLock);
     ZTEnv->memoryLock = nullptr;
 }
 

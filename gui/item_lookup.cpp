@@ -1,5 +1,6 @@
 // Finding items, their private records and their screen positions.
 #include "gui/item_internal.h"
+#include "gui/native_windows.h"
 
 using namespace zt::gui;
 
@@ -23,10 +24,18 @@ void GetItemScreenPosZT(ZTItem *item, long *x, long *y) {
         ZTPalette *p = item->group->palette;
         sx = p->originX + item->group->content.left + item->x;
         sy = p->originY + item->group->content.top + item->y;
-        for (ZTWindow *w = p->window; w; w = w->parent) {
-            sx += w->x;
-            sy += w->y;
+        // The window layer knows where the client area is, also for documents inside the frame.
+        long ox = 0, oy = 0;
+        if (p->window && nativeHost(p->window, nullptr, nullptr)) {
+            clientOrigin(p->window, &ox, &oy);
+        } else {
+            for (ZTWindow *w = p->window; w; w = w->parent) {
+                ox += w->x;
+                oy += w->y;
+            }
         }
+        sx += ox;
+        sy += oy;
     }
     if (x) *x = sx;
     if (y) *y = sy;

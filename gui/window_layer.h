@@ -6,10 +6,11 @@
 // embedded in another, inside its parent's client area), item and group
 // positions are those the layout stored in the records.
 //
-// Exactly one implementation is linked: the real one over the platform
-// window system, or window_layer_headless.cpp, which keeps the geometry in
-// memory so that palettes are built, displayed, laid out and closed without
-// a display.
+// The implementation runs over the platform window system, which uses its
+// offscreen driver when there is no display, so palettes are built, shown,
+// operated and painted the same way with or without one. Without a display the
+// layout metrics are a fixed-pitch model of the fonts (window_layer_headless.h),
+// so that layouts come out alike on every machine.
 //
 // What the layer calls back into the palette code:
 // - zt::windowActivated (palette_activation.h) when a palette window became active;

@@ -1,5 +1,5 @@
-// Inspection and control of the in-memory window layer, for tests and tools
-// that run palettes without a display.
+// Inspection and control of the window layer, for tests and tools that run
+// palettes without a display.
 #ifndef ZT_GUI_WINDOW_LAYER_HEADLESS_H
 #define ZT_GUI_WINDOW_LAYER_HEADLESS_H
 

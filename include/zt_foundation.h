@@ -64,7 +64,11 @@ struct ZTStyle {
     uint16_t metrics[ZTStyleMetricCount];
     uint32_t pens[ZTStylePenCount];
     int32_t flag;
-    ZTHandle brushes[ZTStylePenCount];
+    ZTHandle brushes[ZTStylePenCount];  // shared brushes of pens 1, 3-12, 14 and 17; null for the others
+    ZTHandle blackBrush;                // shared black brush
+    ZTHandle disabledFaceBrush;         // the disabled button face
+    ZTHandle pen12Brush;                // pen 12 and its disabled form, as at the user-interface start
+    ZTHandle pen12DisabledBrush;
 };
 
 constexpr int ZTMouseQueueLength = 200;

@@ -746,4 +746,93 @@ enum : unsigned long {
 ZT_API char *AskFileNameZT(TagItem *tags);
 ZT_API char *AskFileNameZT(unsigned long tag1, ...);
 
+// ---------------------------------------------------------------------------
+// Style pens: the seventeen colours the interface is painted in, referenced as
+// colour words 0xFF000001 to 0xFF000011. Main thread.
+
+// A colour word wrapped in a class.
+class ZTLONGCOLOR {
+public:
+    ZTLONGCOLOR() = default;
+    ZTLONGCOLOR(unsigned long colour) : value(uint32_t(colour)) {}
+    operator unsigned long() const { return value; }
+    uint32_t value = 0;
+};
+
+// Sets a style pen (0xFF000001 to 0xFF000011; other words are ignored) to a
+// colour 0x00RRGGBB and re-makes its shared brush. Nothing is repainted until RefreshUIZT.
+ZT_API void SetStylePenZT(unsigned long pen, unsigned long colour);
+ZT_API void SetStylePenZT(unsigned long pen, ZTLONGCOLOR colour);
+// The colour as doubles 0.0 to 1.0, each channel truncated from value x 255; alpha unused.
+ZT_API void SetStylePenZT(unsigned long pen, ZTFloatRGB *colour);
+// Plain integer colours pick the colour word form (a literal 0 would otherwise also match the pointer form).
+inline void SetStylePenZT(unsigned long pen, int colour) { SetStylePenZT(pen, (unsigned long)(unsigned)colour); }
+inline void SetStylePenZT(unsigned long pen, unsigned colour) { SetStylePenZT(pen, (unsigned long)colour); }
+inline void SetStylePenZT(unsigned long pen, long colour) { SetStylePenZT(pen, (unsigned long)colour); }
+// Repaints the main window and every palette window.
+ZT_API void RefreshUIZT(void);
+
+// ---------------------------------------------------------------------------
+// The event loop's helpers: timers, busy cursor, mouse tracking. Main thread.
+
+// Stores a millisecond stamp of a monotonic clock.
+ZT_API void StartTimerZT(long *start);
+// Milliseconds since the stamp.
+ZT_API long ElapsedTimeZT(long start);
+// Nested busy cursor: the hourglass shows while more BusyZT than NotBusyZT calls were made.
+ZT_API void BusyZT(void);
+ZT_API void NotBusyZT(void);
+// Collects mouse moves: while on and no key or button message waits, waiting moves
+// go from the window system into the mouse queue (200 moves; the oldest are dropped).
+ZT_API void TrackMouseZT(int on);
+ZT_API long QueuedMouseMessagesZT(void);
+ZT_API void DequeueMouseQueueZT(void);
+// While on, the pointer is hidden and wraps at the screen edges so a drag can go on
+// without limit; switching off puts it back where it was when switched on.
+ZT_API void InfiniteMouseMovesZT(int on);
+// The wrapping alone; ignored while unlimited movement is on.
+ZT_API void WrapMouseMovesZT(int on);
+// The desktop rectangle (the union of all monitors).
+ZT_API void GetScreenRectZT(ZTRectT<long> *rect);
+
+// ---------------------------------------------------------------------------
+// Windows and the event loop. Main thread (the one that called InitZT).
+
+// Scroll value tags of SetScrollPosZT.
+enum : unsigned long {
+    ZTSP_HMin = 2304,
+    ZTSP_HMax = 2305,
+    ZTSP_HPage = 2306,
+    ZTSP_HPos = 2307,
+    ZTSP_VMin = 2308,
+    ZTSP_VMax = 2309,
+    ZTSP_VPage = 2310,
+    ZTSP_VPos = 2311,
+};
+
+// Runs the event loop until the application quits (ExitZT) or, in a nested
+// level, until the modal palette that started it is closed. Returns 1.
+ZT_API int HandleGUIZT(void);
+// With run 0 returns 1 at once; otherwise delivers the messages waiting now and
+// returns 0 when a quit message waits (it stays for HandleGUIZT), else 1.
+ZT_API int AdvanceGUIZT(int run);
+// Moves the pointer to a point of the window's client area (null: the main
+// window), the palette's content, the group's content or the item.
+ZT_API void SetCursorPosZT(ZTWindow *window, long x, long y);
+ZT_API void SetCursorPosZT(ZTPalette *palette, long x, long y);
+ZT_API void SetCursorPosZT(ZTGroup *group, long x, long y);
+ZT_API void SetCursorPosZT(ZTItem *item, long x, long y);
+// A window's outer rectangle and its client rectangle on the desktop (all 0 for none).
+ZT_API void GetWindowRectZT(ZTWindow *window, ZTRectT<long> *rect);
+ZT_API void GetClientRectZT(ZTWindow *window, ZTRectT<long> *rect);
+// Disables or enables the main window and every palette window (no input reaches them).
+ZT_API void DisableWindowsZT(void);
+ZT_API void EnableWindowsZT(void);
+// Keeps the main window above all others, or returns it to the normal order.
+ZT_API void SetAlwaysOnTopZT(int on);
+// Sets the palette's scroll values (tags ZTSP_); the window's scroll bars follow
+// when the palette is shown and has a scroll bar flag.
+ZT_API void SetScrollPosZT(ZTPalette *palette, TagItem *tags);
+ZT_API void SetScrollPosZT(ZTPalette *palette, unsigned long tag1, ...);
+
 #endif

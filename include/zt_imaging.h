@@ -199,4 +199,148 @@ ZT_API void AlphaCopyBitmapZT(const ZTBitmap *source, ZTNativeBitmap *destinatio
 ZT_API void DisableBitmapZT(ZTNativeBitmap *bitmap, const ZTRectT<long> *rect);
 ZT_API void DisableBitmapZT(ZTBitmap *bitmap, const ZTRectT<long> *rect);
 
+// ---------------------------------------------------------------------------
+// Drawing contexts. A context draws on a window, palette, group, item or a
+// native bitmap made by AllocDDBitmapZT, in the local coordinates of what it
+// was opened on (origin added to every coordinate). Colours are colour words
+// (style pen references resolved). Every function ignores a null context.
+// Contexts belong to the main thread and are never shared between threads.
+
+struct ZTWindow;
+struct ZTPalette;
+struct ZTGroup;
+struct ZTItem;
+
+// A drawing context (allocated cleared by DrawBeginZT, freed by DrawEndZT).
+// Pens and brushes are platform colours ((blue | 0x200) << 16 | green << 8 | red).
+struct ZTDrawInfo {
+    int32_t originX;             // added to every x the caller passes
+    int32_t originY;             // added to every y
+    uint32_t fontId;             // last id given to SetFontZT (16 bits), 0 at the start
+    ZTHandle deviceContext;      // where drawing goes
+    ZTWindow *owner;             // top-level window whose device context is used; null for a bitmap
+    ZTHandle savedPalette;       // palette selected before the library's (none on true-colour displays)
+    ZTHandle savedFont;          // font selected before the standard user-interface font
+    ZTHandle savedBitmap;        // bitmap selected in a bitmap context before this one's
+    int32_t ownsDeviceContext;   // set for bitmap contexts
+    ZTHandle pen;                // solid, one pixel, in the current colour; owned
+    ZTHandle backgroundBrush;    // EraseRectZT, opaque text
+    ZTHandle foregroundBrush;    // fills, DrawRectZT, polygon fills
+    ZTHandle ownForegroundBrush; // made for this context (deleted with it), or null
+    ZTHandle ownBackgroundBrush;
+};
+
+// Opens a context on the window (null: the main window). Null when there is no
+// window to draw in or memory runs out.
+ZT_API ZTDrawInfo *DrawBeginZT(ZTWindow *window);
+// On the palette's content (null: the main window); null for a hidden palette.
+ZT_API ZTDrawInfo *DrawBeginZT(ZTPalette *palette);
+// On a group's content or an item, (0, 0) at its top-left corner.
+ZT_API ZTDrawInfo *DrawBeginZT(ZTGroup *group);
+ZT_API ZTDrawInfo *DrawBeginZT(ZTItem *item);
+// The id is not used: a context on the main window.
+ZT_API ZTDrawInfo *DrawBeginZT(unsigned long id);
+// On a native bitmap; null unless it was made by AllocDDBitmapZT. The bitmap must
+// outlive the context.
+ZT_API ZTDrawInfo *DrawBeginZT(ZTNativeBitmap *bitmap);
+// Closes the context and gives back what it took; null is ignored.
+ZT_API void DrawEndZT(ZTDrawInfo *context);
+
+// Line and text colour, and the foreground brush.
+ZT_API void SetPenZT(ZTDrawInfo *context, unsigned long colour);
+// Text background colour and the background brush.
+ZT_API void SetBGPenZT(ZTDrawInfo *context, unsigned long colour);
+// Non-zero draws text without a background box.
+ZT_API void SetTextTransparencyZT(ZTDrawInfo *context, int transparent);
+// 0 and 5 the standard font, 1 small, 2 italic, 3 bold, 4 bold italic; other
+// ids are recorded and change nothing else.
+ZT_API void SetFontZT(ZTDrawInfo *context, unsigned short fontId);
+// Clips to left, top, width, height (right and bottom exclusive) until DrawEndZT.
+ZT_API void SetClipRectZT(ZTDrawInfo *context, long left, long top, long width, long height);
+
+// Text at (x, y), its cell's top-left corner; tabs expand at eight average
+// character widths. The string-id forms look the text up (GetStringZT).
+ZT_API void DrawTextZT(ZTDrawInfo *context, const char *text, long x, long y);
+ZT_API void DrawTextZT(ZTDrawInfo *context, unsigned long stringId, long x, long y);
+// Measured size in the context's font; both outputs (those not null) are 0 first.
+ZT_API void GetTextSizeZT(ZTDrawInfo *context, const char *text, long *width, long *height);
+ZT_API void GetTextSizeZT(ZTDrawInfo *context, unsigned long stringId, long *width, long *height);
+ZT_API long GetTextWidthZT(ZTDrawInfo *context, const char *text);
+ZT_API long GetTextWidthZT(ZTDrawInfo *context, unsigned long stringId);
+ZT_API long GetTextHeightZT(ZTDrawInfo *context, const char *text);
+ZT_API long GetTextHeightZT(ZTDrawInfo *context, unsigned long stringId);
+// Where the text starts when centred in the box: x = left + (width - tw + 1) / 2,
+// likewise y (truncating toward zero). Draws nothing.
+ZT_API void CenterTextZT(ZTDrawInfo *context, const char *text, long left, long top, long width, long height,
+                         long *x, long *y);
+ZT_API void CenterTextZT(ZTDrawInfo *context, unsigned long stringId, long left, long top, long width,
+                         long height, long *x, long *y);
+// Average character width and height of the context's font (null: the standard font).
+ZT_API void GetAveCharSizeZT(ZTDrawInfo *context, long *width, long *height);
+ZT_API long GetAveCharWidthZT(ZTDrawInfo *context);
+ZT_API long GetAveCharHeightZT(ZTDrawInfo *context);
+
+// Shapes: rectangles take inclusive corners, so (0, 0, 9, 9) covers 10 x 10 pixels.
+// Both end points of a line are set.
+ZT_API void DrawLineZT(ZTDrawInfo *context, long x1, long y1, long x2, long y2);
+ZT_API void EraseRectZT(ZTDrawInfo *context, long left, long top, long right, long bottom);
+ZT_API void DrawRectZT(ZTDrawInfo *context, long left, long top, long right, long bottom);
+ZT_API void FillRectZT(ZTDrawInfo *context, long left, long top, long right, long bottom);
+ZT_API void DrawEllipseZT(ZTDrawInfo *context, long left, long top, long right, long bottom);
+ZT_API void FillEllipseZT(ZTDrawInfo *context, long left, long top, long right, long bottom);
+// An open polyline through count points (x, y pairs); nothing above 20 points.
+ZT_API void DrawPolygonZT(ZTDrawInfo *context, long count, long *points);
+// Trailing form: count, then 2 x count long values (pass long, not int); a
+// trailing 0 is allowed.
+ZT_API void DrawPolygonZT(ZTDrawInfo *context, long count, long x1, ...);
+// Even-odd fill without outline; nothing above 20 points.
+ZT_API void FillPolygonZT(ZTDrawInfo *context, long count, long *points);
+ZT_API void FillPolygonZT(ZTDrawInfo *context, long count, long x1, ...);
+// Bevelled frames of buttons and fields: raised, inset, and their disabled forms.
+ZT_API void DrawShineBorderZT(ZTDrawInfo *context, long left, long top, long width, long height);
+ZT_API void DrawIShineBorderZT(ZTDrawInfo *context, long left, long top, long width, long height);
+ZT_API void DrawShineBorder2ZT(ZTDrawInfo *context, long left, long top, long width, long height);
+ZT_API void DrawIShineBorder2ZT(ZTDrawInfo *context, long left, long top, long width, long height);
+
+// A device pixel (red, green, blue widened v x 257; 0 outside the clip; alpha untouched).
+ZT_API void ReadPixelZT(ZTDrawInfo *context, long x, long y, ZTRGB *out);
+ZT_API void WritePixelZT(ZTDrawInfo *context, long x, long y, ZTRGB *in);
+// Draws the library's image resource at (x, y); a missing image draws nothing.
+ZT_API void DrawImageZT(ZTDrawInfo *context, unsigned short imageId, long x, long y);
+
+// ---------------------------------------------------------------------------
+// Display
+
+// The native bitmap at (x, y) at its own size.
+ZT_API void DrawBitmapZT(ZTDrawInfo *context, ZTNativeBitmap *bitmap, long x, long y);
+// The source rectangle mapped onto the destination rectangle (nearest sample).
+ZT_API void StretchBitmapZT(ZTDrawInfo *context, ZTNativeBitmap *bitmap, long sourceX, long sourceY,
+                            long sourceWidth, long sourceHeight, long destX, long destY, long destWidth,
+                            long destHeight);
+// Images the library ships (GetImageZT, DrawImageZT).
+enum : unsigned long {
+    ZTIMG_CheckMark = 1000,   // 11 x 11
+    ZTIMG_ArrowDown = 1001,   // 9 x 5
+    ZTIMG_ArrowRight = 1002,  // 5 x 9
+};
+
+// The library's image resource as a new native bitmap at SuggestedDepthZT (free
+// with FreeBitmapZT); null when there is no such image. Main thread.
+ZT_API ZTNativeBitmap *GetImageZT(unsigned long imageId);
+// Size of the whole desktop and its bits per pixel; each output may be null.
+ZT_API void GetDisplayFormatZT(long *width, long *height, long *depth);
+// The depth native bitmaps should have: the display's, 24 for 8-bit displays.
+ZT_API long SuggestedDepthZT(void);
+// Up to four monitor rectangles, the primary first; a single monitor more than
+// twice as wide as high counts as two side by side. Outputs may be null.
+ZT_API void GetMonitorInfoZT(long *count, ZTRectT<long> *monitor1, ZTRectT<long> *monitor2,
+                             ZTRectT<long> *monitor3, ZTRectT<long> *monitor4);
+// Debug aids: they format their text and pass it to DebugMessage, which does nothing.
+ZT_API void ShowFreeMemory(int show);
+ZT_API void ShowDibSupport(unsigned short depth);
+ZT_API void DebugMessage(char *text);
+ZT_API void HdcMessage(char *text);
+ZT_API void HdcMessagePos(long x, long y, char *text);
+ZT_API void HdcMessageRun(char *text);
+
 #endif

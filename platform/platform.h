@@ -9,8 +9,12 @@
 #include "platform/bitmap_surface.h"
 #include "platform/controls.h"
 #include "platform/file_system.h"
+#include "platform/fonts.h"
 #include "platform/library_location.h"
+#include "platform/raster.h"
 #include "platform/shared_memory.h"
+#include "platform/single_instance.h"
 #include "platform/threads.h"
+#include "platform/window_system.h"
 
 #endif

@@ -168,6 +168,56 @@ TEST_F(Memory, PlacementIsExactlyFirstFitInPoolAndAddressOrder) {
     for (void *p : live) FreeMemoryZT(p);
 }
 
+zt::mem::BlockHeader *headerOf(void *p) { return zt::mem::headerAt(bytes(p) - BlockHeaderSize); }
+
+zt::mem::BlockHeader *firstFreeBlock() {
+    for (auto *pn = reinterpret_cast<MinNode *>(ZTEnv->memoryPoolList.head); pn->succ; pn = pn->succ) {
+        auto *pool = reinterpret_cast<zt::mem::PoolHeader *>(pn);
+        if (auto *first = reinterpret_cast<MinNode *>(pool->free.head); first->succ)
+            return reinterpret_cast<zt::mem::BlockHeader *>(first);
+    }
+    return nullptr;
+}
+
+// A large block's pool starts with an empty free block after it. A zero-byte
+// request can take that block when no earlier pool has a free block; the pool
+// then outlives the large block, and its space is carved up like any other.
+TEST_F(Memory, APoolThatOutlivesItsLargeBlockKeepsFirstFit) {
+    void *big = AllocMemoryZT(200000, 0);
+    ASSERT_NE(big, nullptr);
+    zt::mem::PoolHeader *bigPool = headerOf(big)->pool;
+    std::vector<void *> live;
+    while (zt::mem::BlockHeader *first = firstFreeBlock()) {
+        if (first->pool == bigPool) break;
+        live.push_back(AllocMemoryZT(first->size, 0));  // takes that block whole
+        ASSERT_EQ(headerOf(live.back()), first);
+    }
+    void *empty = AllocMemoryZT(0, 0);
+    ASSERT_EQ(headerOf(empty)->pool, bigPool);
+    FreeMemoryZT(big);
+
+    std::mt19937 random(77);
+    for (int step = 0; step < 6000; ++step) {
+        if (live.empty() || random() % 100 < 55) {
+            unsigned long size = random() % 8 == 0 ? random() % 40000 : random() % 3000;
+            void *expected = zt::mem::firstFitByWalk(size, 0);
+            void *got = AllocMemoryZT(size, 0);
+            ASSERT_NE(got, nullptr);
+            if (expected) {
+                ASSERT_EQ(got, expected) << "step " << step << " size " << size;
+            }
+            live.push_back(got);
+        } else {
+            size_t at = random() % live.size();
+            FreeMemoryZT(live[at]);
+            live[at] = live.back();
+            live.pop_back();
+        }
+    }
+    for (void *p : live) FreeMemoryZT(p);
+    FreeMemoryZT(empty);
+}
+
 TEST_F(Memory, ImpossibleRequestsFailWithTheMemoryCode) {
     EXPECT_EQ(AllocMemoryZT(~0UL, 0), nullptr);
     EXPECT_EQ(GetErrorZT(), 1u);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <vector>
 
 #include "zt_gui.h"
@@ -31,6 +32,9 @@ protected:
                           {ZTI_Monitor1, reinterpret_cast<unsigned long>(&monitor_)},
                           {TagDone, 0}};
         seenEvents().clear();
+        // Headless whatever the environment names: the expected layouts rest on the headless font model.
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
         ASSERT_NE(InitZT(recordEvent, nullptr, nullptr, nullptr, tags), nullptr);
     }
     void SetUp() override { start(1280); }

@@ -1,0 +1,64 @@
+// User-interface fonts: fontconfig finds the files, FreeType rasterises the
+// glyphs, and text is measured and drawn onto raster targets.
+//
+// Implemented: lookup by family with weight and slant (falling back to the
+// family fontconfig offers for the locale, DejaVu Sans when nothing else is
+// found), pixel sizes given as the character (em) height, cell metrics in the
+// manner of platform text metrics, measuring and drawing UTF-8 text with tab
+// expansion, an opaque or transparent background, and grey-scale anti-aliasing.
+// A glyph missing from the face is drawn as the face's missing-glyph box.
+// Main thread only.
+#ifndef ZT_PLATFORM_FONTS_H
+#define ZT_PLATFORM_FONTS_H
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "platform/raster.h"
+
+namespace zt::fonts {
+
+struct UIFont;
+
+// Cell metrics in pixels.
+struct FontMetrics {
+    long ascent = 0;          // baseline below the top of the cell
+    long descent = 0;         // cell bottom below the baseline
+    long height = 0;          // ascent + descent
+    long internalLeading = 0; // height - character (em) height
+    long averageWidth = 0;    // average character width
+    long maxWidth = 0;
+};
+
+// The font file fontconfig chooses for the family, weight and slant; false when
+// none (not even the default family) is installed.
+bool findFontFile(const char *family, bool bold, bool italic, std::string *path, int *faceIndex);
+
+// Opens the family at a character height in pixels; null when no font file can
+// be found or read. Free with closeUIFont.
+UIFont *openUIFont(const char *family, long characterHeight, bool bold, bool italic);
+// Opens a font file directly (tests, embedded fonts); null on failure.
+UIFont *openUIFontFile(const char *path, int faceIndex, long characterHeight);
+void closeUIFont(UIFont *font);
+
+const FontMetrics &fontMetrics(const UIFont *font);
+// The family name of the face actually opened.
+const char *fontFamily(const UIFont *font);
+
+// Width and height of the text's cell box; tabs advance to the next multiple
+// of eight average character widths. `length` < 0 means up to the terminator.
+void measureText(UIFont *font, const char *text, long length, long *width, long *height);
+
+// Draws the text with its cell's top-left corner at (x, y), in `colour`; with
+// `background` set, the cell box is filled with *background first. Returns the
+// advance width.
+long drawText(raster::Target &target, UIFont *font, const char *text, long length, long x, long y,
+              uint32_t colour, const uint32_t *background);
+
+// Releases fontconfig's and FreeType's global state once no font is open.
+void releaseFontLibrary();
+
+}  // namespace zt::fonts
+
+#endif
