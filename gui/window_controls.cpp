@@ -276,11 +276,8 @@ bool controlsTakeWheel(const platform::Message &m) {
     bool popup = false;
     WindowControls *wc = target(m, &popup);
     if (!wc) return false;
-    long x = 0, y = 0;
-    platform::pointerPosition(&x, &y);
-    ZTRectT<long> client;
-    platform::windowClientRect(nativeOf(wc->window), &client);
-    bool taken = ctl::hostWheel(wc->host, x - client.left, y - client.top, m.wheelY, m.time);
+    ctl::MouseInput in = mouseInput(m, *wc, popup);
+    bool taken = ctl::hostWheel(wc->host, in.x, in.y, m.wheelY, m.time);
     settle(wc);
     return taken;
 }
