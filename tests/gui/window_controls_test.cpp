@@ -120,6 +120,26 @@ TEST_F(WindowControls, TypingCommitsAndRaisesTheFieldQualifiers) {
     for (const Seen &s : kinds(ZTEV_Key)) EXPECT_NE(s.code, uint32_t('c'));
 }
 
+TEST_F(WindowControls, DoubleClickSelectsAWordAndShiftArrowsExtend) {
+    show();
+    SetTextGadgetStateZT(TextId, "one two three");
+    pump(30);
+    ctl::Rect area = ctl::entryTextArea(*entry(TextId));
+    ctl::Rect b = ctl::controlBounds(*control(TextId));
+    long x = area.left - b.left + host()->measure->textWidth(ctl::Font::Standard, "one t", 5);
+    moveTo(item(TextId), x, 5);
+    press(item(TextId), x, 5, true);
+    press(item(TextId), x, 5, false);
+    press(item(TextId), x, 5, true, SDL_BUTTON_LEFT, 2);
+    press(item(TextId), x, 5, false, SDL_BUTTON_LEFT, 2);
+    pump(30);
+    EXPECT_EQ(ctl::entrySelectedText(*entry(TextId)), "two");
+    key(SDLK_RIGHT, KMOD_LSHIFT);
+    key(SDLK_RIGHT, KMOD_LSHIFT);
+    pump(30);
+    EXPECT_EQ(ctl::entrySelectedText(*entry(TextId)), "two t");
+}
+
 TEST_F(WindowControls, TabMovesThroughTheGroupsEntriesAndShiftTabWraps) {
     show();
     click(item(TextId), 5, 5);

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "gui/native_windows.h"
 #include "support/png_picture.h"
@@ -143,6 +144,39 @@ TEST_F(ControlsPicture, ScreenMatchesTheReferencePicture) {
                       << " against " << expected.width << "x" << expected.height << ", " << different
                       << " pixels differ; the screen is in " << out;
     }
+}
+
+TEST_F(ControlsPicture, RealTypingAndClicksReachTheControls) {
+    if (XvfbServer::findInPath("xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
+    ZTPalette *p = build();
+    auto xdotool = [this](std::vector<std::string> args) {
+        args.insert(args.begin(), "xdotool");
+        return server_.run(args);
+    };
+    auto at = [&](unsigned short id, long x, long y) {
+        long ix = 0, iy = 0;
+        GetItemScreenPosZT(FindItem2ZT(p, id), &ix, &iy);
+        return std::vector<std::string>{"mousemove", std::to_string(ix + x), std::to_string(iy + y)};
+    };
+    auto waitFor = [](auto done) {
+        for (int i = 0; i < 600 && !done(); ++i) pump(5);
+        return done();
+    };
+    // Click into the text, select it whole and type over it.
+    std::vector<std::string> move = at(1, 10, 5);
+    move.insert(move.end(), {"click", "1"});
+    ASSERT_EQ(xdotool(move), 0);
+    pump(150);
+    ASSERT_EQ(xdotool({"key", "ctrl+a"}), 0);
+    ASSERT_EQ(xdotool({"type", "--delay", "20", "abc"}), 0);
+    ASSERT_EQ(xdotool({"key", "Return"}), 0);
+    ZTItem *text = FindItem2ZT(p, 1);
+    EXPECT_TRUE(waitFor([&] { return std::string(text->textBuffer) == "abc"; })) << text->textBuffer;
+    // A click on the check box switches it off.
+    move = at(13, 5, 5);
+    move.insert(move.end(), {"click", "1"});
+    ASSERT_EQ(xdotool(move), 0);
+    EXPECT_TRUE(waitFor([&] { return FindItem2ZT(p, 13)->state == 0; }));
 }
 
 }  // namespace
