@@ -156,6 +156,17 @@ WindowControls *target(const platform::Message &m, bool *popup) {
     return wc;
 }
 
+// Every item of a palette and of the palettes nested in it.
+template <class F>
+void walkPalette(ZTPalette *p, F &&f) {
+    for (ZTGroup *g = first<ZTGroup>(p->groups); g; g = next(g)) {
+        if (g->flags & ZTGF_Hidden) continue;
+        for (ZTItem *i = first<ZTItem>(g->items); i; i = next(i)) f(i);
+    }
+    for (ZTPalette *c = first<ZTPalette>(p->children); c; c = next(c))
+        if (!(c->flags & ZTPF_Hidden)) walkPalette(c, f);
+}
+
 bool keysStayWithControls() { return !(ZTEnv && ZTEnv->modalPalette); }
 
 std::string utf8Of(uint32_t c) {
@@ -233,6 +244,23 @@ void forgetWindowControls(ZTWindow *window) {
 void forgetAllWindowControls() {
     while (!hosts().empty()) forgetWindowControls(hosts().begin()->first);
     if (!handling) retired().clear();
+}
+
+void focusOnOpen(ZTPalette *palette) {
+    ZTItem *chosen = nullptr, *firstEntry = nullptr;
+    walkPalette(palette, [&](ZTItem *i) {
+        if (!isGadget(i) || (i->flags & (ZTIF_Hidden | ZTIF_Disabled))) return;
+        if ((i->flags & ZTIF_Focus) && !chosen) chosen = i;
+        bool isEntry = i->type == ZTGadgetText || i->type == ZTGadgetInteger || i->type == ZTGadgetReal;
+        if (isEntry && !firstEntry) firstEntry = i;
+    });
+    bool automatic = palette->autoFocus && (palette->mode == ZTModeModal || palette->mode == ZTModePopup);
+    if (!chosen && automatic) chosen = firstEntry;
+    ctl::ControlHost *host = chosen ? controlHostOf(chosen, false) : nullptr;
+    ctl::Control *c = host ? gadgetControl(*host, chosen) : nullptr;
+    if (!c || host->focus) return;
+    ctl::hostSetFocus(*host, c, platform::messageTime());
+    if (WindowControls *wc = find(nativeHost(palette->window, nullptr, nullptr))) settle(wc);
 }
 
 bool controlsTakeButtonDown(const platform::Message &m) {

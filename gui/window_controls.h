@@ -25,6 +25,11 @@ controls::Rect controlRectOf(const ZTItem *item);
 // buttons paint their own face; their control draws only the focus).
 bool itemHasWindowControl(const ZTItem *item);
 
+// The keyboard focus as a palette's controls appear: the gadget flagged to
+// take it, else (modal and popup palettes with automatic focus) the first
+// entry that is not disabled. Nothing changes when a control has the focus.
+void focusOnOpen(ZTPalette *palette);
+
 // Input. Each returns true when a control took the message; a key taken by a
 // control is not passed on as a key event unless the palette is modal.
 bool controlsTakeButtonDown(const platform::Message &m);

@@ -330,6 +330,45 @@ TEST_F(WindowControls, ControlsArePaintedIntoTheWindow) {
     EXPECT_EQ(presentedAt(l, l->width / 3, l->height - 5), uint32_t(DisableColorZT(ShadeColorZT(ZTPenBase + 1, 0.85))));
 }
 
+TEST_F(WindowControls, PopupPalettesFocusTheirFirstEntry) {
+    InitPaletteZT();
+    InitGroupZT();
+    ZTItem *off = AddGadgetZT(1, 0, 0, ZTGadgetText, ZTSizeStandard, "", ZTGA_Width, 100UL, TagDone);
+    off->flags |= ZTIF_Disabled;
+    AddGadgetZT(2, 0x0204, -1, ZTGadgetInteger, ZTSizeStandard, "", ZTGA_Width, 100UL, TagDone);
+    EndGroupZT(1, 0, 0, "", TagDone);
+    EXPECT_TRUE(EndPaletteZT(81, "Popup", TagDone));
+    SetCurrentPaletteZT(81);
+    EXPECT_TRUE(DisplayPaletteZT(ZTPA_Mode, (unsigned long)ZTModePopup, ZTPA_NoPrefs, 1UL, TagDone));
+    pump(30);
+    ZTItem *second = FindItem2ZT(FindPaletteZT(81), 2);
+    ctl::ControlHost *h = zt::gui::controlHostOf(second, false);
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(h->focus, zt::gui::gadgetControl(*h, second));
+    ASSERT_FALSE(kinds(ZTEV_Gadget).empty());
+    EXPECT_TRUE(kinds(ZTEV_Gadget).front().qualifiers & ZTQ_FieldEntered);
+}
+
+TEST_F(WindowControls, FixedPalettesFocusOnlyAFlaggedGadget) {
+    show();
+    EXPECT_EQ(host()->focus, nullptr);
+    ClosePaletteZT(static_cast<unsigned short>(PaletteId));
+    pump(20);
+    InitPaletteZT();
+    InitGroupZT();
+    AddGadgetZT(1, 0, 0, ZTGadgetText, ZTSizeStandard, "", ZTGA_Width, 100UL, TagDone);
+    ZTItem *flagged = AddGadgetZT(2, 0x0204, -1, ZTGadgetText, ZTSizeStandard, "", ZTGA_Width, 100UL, TagDone);
+    flagged->flags |= ZTIF_Focus;
+    EndGroupZT(1, 0, 0, "", TagDone);
+    EXPECT_TRUE(EndPaletteZT(82, "Flagged", TagDone));
+    SetCurrentPaletteZT(82);
+    EXPECT_TRUE(DisplayPaletteZT(ZTPA_Mode, (unsigned long)ZTModeFixed, ZTPA_NoPrefs, 1UL, TagDone));
+    pump(30);
+    ctl::ControlHost *h = zt::gui::controlHostOf(flagged, false);
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(h->focus, zt::gui::gadgetControl(*h, flagged));
+}
+
 TEST_F(WindowControls, ClosingThePaletteFromAFieldsCallbackIsSafe) {
     show();
     reaction() = [](ZTEvent *e) {
