@@ -143,8 +143,18 @@ ctl::MouseInput mouseInput(const platform::Message &m, const WindowControls &wc,
     return in;
 }
 
+// Opened lists stay on the desktop (in the window's client coordinates as it is now).
+void refreshPopupLimit(WindowControls &wc) {
+    ZTRectT<long> d, client;
+    platform::desktopBounds(&d);
+    platform::windowClientRect(nativeOf(wc.window), &client);
+    wc.host.popupLimit = ctl::Rect{d.left - client.left, d.top - client.top, d.left + d.width - client.left,
+                                   d.top + d.height - client.top};
+}
+
 WindowControls *target(const platform::Message &m, bool *popup) {
     WindowControls *wc = byNative(m.window, popup);
+    if (wc && !*popup) refreshPopupLimit(*wc);
     if (!wc) {
         // While a list is open its popup holds the pointer wherever it is.
         for (auto &[w, c] : hosts())
@@ -206,12 +216,7 @@ ctl::ControlHost *controlHostOf(const ZTItem *item, bool create) {
         slot = std::make_unique<WindowControls>();
         slot->window = w;
         slot->host.measure = &measure();
-        // Opened lists stay on the display that holds the window.
-        ZTRectT<long> d, client;
-        platform::desktopBounds(&d);
-        platform::windowClientRect(nativeOf(w), &client);
-        slot->host.popupLimit = ctl::Rect{d.left - client.left, d.top - client.top, d.left + d.width - client.left,
-                                          d.top + d.height - client.top};
+        refreshPopupLimit(*slot);
     }
     return &slot->host;
 }
