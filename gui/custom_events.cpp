@@ -42,7 +42,7 @@ int callCustom(ZTItem *item, uint16_t kind) {
     return callCustom(item, e);
 }
 
-void raiseEvent(uint16_t kind, unsigned long data, ZTItem *item) {
+void raiseEvent(uint16_t kind, unsigned long data, ZTItem *item, uint32_t qualifiers) {
     ZTEnvironment *env = ZTEnv;
     if (!env || kind == ZTEV_None) return;
     switch (kind) {
@@ -66,6 +66,7 @@ void raiseEvent(uint16_t kind, unsigned long data, ZTItem *item) {
     wl::fillEvent(&event);
     event.kind = kind;
     event.data = data;
+    event.qualifiers |= qualifiers;
     ZTPalette *palette = item ? paletteOf(item) : nullptr;
     if (kind == ZTEV_Gadget) {
         auto *target = reinterpret_cast<ZTItem *>(data);

@@ -12,6 +12,7 @@
 #include "gui/mouse_queue.h"
 #include "gui/native_windows.h"
 #include "gui/palette_activation.h"
+#include "gui/window_controls.h"
 #include "gui/window_layer.h"
 #include "zt_keys.h"
 
@@ -128,6 +129,7 @@ void trackPointer(long screenX, long screenY, uint32_t buttons) {
 void mouseMove(const platform::Message &m) {
     InputState &s = input();
     trackPointer(m.screenX, m.screenY, m.buttons);
+    if (!s.captured && controlsTakeMouseMove(m)) return;
     if (s.captured) {
         ZTItem *item = s.captured;
         if (!alive(item)) {
@@ -205,6 +207,7 @@ void buttonDown(const platform::Message &m) {
     if (m.button == 3) s.qualifiers |= ZTQ_ContextPending;
     s.movedSum = 0;
     if (s.captured) return;  // another gadget holds the mouse
+    if (controlsTakeButtonDown(m)) return;
     ZTWindow *w = recordOf(m.window);
     if (!w) return;
     ZTPalette *p = paletteAt(w, m.x, m.y);
@@ -227,6 +230,7 @@ void buttonUp(const platform::Message &m) {
     ZTItem *item = s.captured;
     bool context = m.button == 3 && (s.qualifiers & ZTQ_ContextPending);
     if (m.button == 3) s.qualifiers &= ~ZTQ_ContextPending;
+    if (!item && controlsTakeButtonUp(m)) return;
     if (!item) return;
     if (m.buttons & 7u) return;  // the capture lasts until every button is up
     s.captured = nullptr;
@@ -315,6 +319,7 @@ void keyDown(const platform::Message &m) {
     InputState &s = input();
     flushPendingKey();
     if (m.modifierKey) return;  // Shift, Ctrl and Alt only change the qualifiers
+    if (controlsTakeKey(m, false)) return;
     if (m.characterFollows && !(m.modifiers & ZTQ_Control)) {
         // The key waits for the character it types, when one comes next.
         platform::Message next;
@@ -332,11 +337,16 @@ void keyDown(const platform::Message &m) {
 void keyUp(const platform::Message &m) {
     flushPendingKey();
     if (m.modifierKey) return;
+    if (controlsTakeKey(m, true)) return;
     sendKey(m.keyCode, m.keyCode, false, true, m.modifiers);
 }
 
 void character(const platform::Message &m) {
     InputState &s = input();
+    if (controlsTakeCharacter(m)) {
+        s.keyPending = false;
+        return;
+    }
     uint32_t code = s.keyPending ? s.pendingCode : codeOfCharacter(m.character);
     bool repeat = s.keyPending && s.pendingRepeat;
     uint32_t modifiers = s.keyPending ? s.pendingModifiers : m.modifiers;
@@ -350,6 +360,8 @@ void character(const platform::Message &m) {
 void tick() {
     InputState &s = input();
     ++s.ticks;
+    controlsTick(platform::messageTime());
+    if (!ZTEnv) return;
     if (ZTItem *hover = s.hover; hover && !s.captured && alive(hover)) {
         customAt(hover, ZTCE_Tick);
         if (!ZTEnv) return;
@@ -545,8 +557,11 @@ void dispatch(const platform::Message &m) {
     case K::Tick: tick(); break;
     case K::Paint: paintWindow(m.window, m.rect); break;
     case K::Activate:
+        controlsWindowActive(m.window, true);
         if (ZTWindow *w = recordOf(m.window)) windowActivated(w);
         break;
+    case K::Deactivate: controlsWindowActive(m.window, false); break;
+    case K::Wheel: controlsTakeWheel(m); break;
     case K::Close:
         if (ZTWindow *w = recordOf(m.window)) closeWindow(w);
         break;

@@ -100,7 +100,10 @@ void setState(ZTItem *item, double value) {
 void updateItem(ZTItem *item) {
     ZTPalette *p = paletteOf(item);
     if (!p || !isOnScreen(p) || (item->flags & ZTIF_Hidden) || (item->group->flags & ZTGF_Hidden)) return;
-    if (item->customFunc) {
+    // Without the style's 3-D flag a check box is the platform's own control,
+    // which shows its check state itself.
+    bool platformCheckBox = item->customFunc == checkBoxFunction && ZTEnv->style && ZTEnv->style->flag == 0;
+    if (item->customFunc && !platformCheckBox) {
         callCustom(item, ZTCE_Update);
         if (item->type != ZTGadgetPopup) return;
     }

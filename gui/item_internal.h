@@ -57,7 +57,9 @@ int callCustom(ZTItem *item, uint16_t kind);
 // Raises an event about an item: gadget events evaluate dependencies and go
 // to the item's mouse function, its group's handler, its palette's callback
 // or the application; palette events go to palettes; others to the application.
-void raiseEvent(uint16_t kind, unsigned long data, ZTItem *item);
+// `qualifiers` are ORed into this event only (the entered, changed and
+// committed bits of entry fields and lists).
+void raiseEvent(uint16_t kind, unsigned long data, ZTItem *item, uint32_t qualifiers = 0);
 
 // State helpers shared by the gadget modules.
 int32_t integerPart(double value);

@@ -2,6 +2,7 @@
 // visible group its frame, then its items, those flagged create-last after
 // the others.
 #include "gui/item_internal.h"
+#include "gui/window_controls.h"
 #include "gui/window_layer.h"
 
 namespace zt::gui {
@@ -61,6 +62,7 @@ void createControls(ZTPalette *p) {
     for (ZTGroup *g = first<ZTGroup>(p->groups); g; g = next(g)) createGroupControls(g);
     for (ZTPalette *c = first<ZTPalette>(p->children); c; c = next(c))
         if (!(c->flags & ZTPF_Hidden)) createControls(c);
+    if (!p->parent) focusOnOpen(p);
 }
 
 void destroyControls(ZTPalette *p) {

@@ -6,6 +6,8 @@
 
 #include "gui/input_state.h"
 #include "gui/native_windows.h"
+
+#include "gui/window_controls.h"
 #include "gui/palette_activation.h"
 #include "gui/palette_internal.h"
 #include "gui/window_layer.h"
@@ -332,6 +334,7 @@ void destroyWindow(ZTWindow *window) {
     if (!window) return;
     draw::forgetWindow(window);
     forgetWindowInput(window);
+    forgetWindowControls(window);
     if (platform::Window *native = nativeOf(window)) platform::destroyWindow(native);
     window->nativeWindow = nullptr;
     window->nativeParent = nullptr;

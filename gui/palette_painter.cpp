@@ -8,10 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "gui/gadget_controls.h"
 #include "gui/gadget_metrics.h"
 #include "gui/input_state.h"
 #include "gui/item_internal.h"
 #include "gui/native_windows.h"
+#include "gui/window_controls.h"
 #include "gui/window_layer.h"
 #include "imaging/device_context.h"
 
@@ -297,6 +299,7 @@ void paintItem(Painter &p, ZTItem *item) {
     default:
         break;
     }
+    if (itemHasWindowControl(item)) return;  // the control set paints it
     if (item->customFunc && !isLibraryFunction(item->customFunc)) {
         // Gadgets that draw themselves get the draw request with the clip in place.
         callCustom(item, disabled ? ZTCE_DrawDisabled : ZTCE_Draw);
@@ -382,6 +385,7 @@ void paintPalette(Painter &p, ZTPalette *palette) {
 }  // namespace
 
 void paintWindow(platform::Window *native, const ZTRectT<long> &rect) {
+    if (paintControlPopup(native, rect)) return;
     ZTWindow *w = recordOf(native);
     if (!w || rect.width <= 0 || rect.height <= 0) return;
     ZTDrawInfo *dc = DrawBeginZT(w);
@@ -390,6 +394,7 @@ void paintWindow(platform::Window *native, const ZTRectT<long> &rect) {
     p.restoreClip();
     fill(p, rect, GetColorZT(Pen(1)));
     if (w->shownPalette) paintPalette(p, w->shownPalette);
+    if (ZTEnv) paintWindowControls(w, dc, rect);
     if (ZTEnv) DrawEndZT(dc);
 }
 
@@ -401,12 +406,16 @@ void createControl(ZTItem *item) {
     if (!item || item->nativeControl) return;
     // The library draws every control itself; the handle marks that it is shown.
     item->nativeControl = reinterpret_cast<ZTHandle>(item);
+    if (gui::gadgetControlKind(item) != gui::GadgetControl::None)
+        if (controls::ControlHost *host = gui::controlHostOf(item, true))
+            gui::createGadgetControl(*host, item, gui::controlRectOf(item));
     repaintItem(item);
 }
 
 void destroyControl(ZTItem *item) {
     if (!item || !item->nativeControl) return;
     item->nativeControl = nullptr;
+    if (controls::ControlHost *host = gui::controlHostOf(item, false)) gui::destroyGadgetControl(*host, item);
     if (item->group && item->group->palette && item->group->palette->window) {
         ZTRectT<long> r = gui::itemArea(item);
         invalidate(item->group->palette->window, &r);
@@ -420,8 +429,15 @@ void destroyControl(ZTItem *item) {
     }
 }
 
-void enableControl(ZTItem *item, bool) { repaintItem(item); }
-void updateControl(ZTItem *item) { repaintItem(item); }
+void enableControl(ZTItem *item, bool enabled) {
+    if (controls::ControlHost *host = gui::controlHostOf(item, false)) gui::enableGadgetControl(*host, item, enabled);
+    repaintItem(item);
+}
+
+void updateControl(ZTItem *item) {
+    if (controls::ControlHost *host = gui::controlHostOf(item, false)) gui::updateGadgetControl(*host, item);
+    repaintItem(item);
+}
 
 void repaintItem(ZTItem *item) {
     if (!item || !item->group || !item->group->palette || !item->group->palette->window) return;

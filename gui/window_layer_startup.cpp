@@ -10,6 +10,7 @@
 #include "gui/loop_state.h"
 #include "gui/native_windows.h"
 #include "gui/palette_internal.h"
+#include "gui/window_controls.h"
 #include "gui/window_layer.h"
 #include "gui/mouse_queue.h"
 #include "gui/style_pens.h"
@@ -62,6 +63,7 @@ bool startWindowLayer() {
     gui::resetInput();
     gui::clearMouseQueue();
     uifonts::open(chosenMonitorWidth());
+    controls::bindClipboard(controls::desktopClipboard());
     style::makeBrushes();
     gui::resetGadgetMetrics();
     if (!gui::createMainWindow()) {
@@ -79,6 +81,8 @@ void stopWindowLayer() {
     if (ZTEnv)
         for (ZTWindow *w = gui::first<ZTWindow>(ZTEnv->paletteList); w; w = gui::next(w)) wl::destroyWindow(w);
     gui::destroyMainWindow();
+    gui::forgetAllWindowControls();
+    controls::bindClipboard(nullptr);
     gui::releaseCursors();
     gui::clearMouseQueue();
     style::deleteBrushes();

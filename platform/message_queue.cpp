@@ -48,6 +48,7 @@ void checkTick() {
 void pump() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) translateEvent(event);
+    repeatFrameScroll();
     pollInstanceRequests();
     checkTick();
 }
@@ -161,6 +162,8 @@ bool getMessage(Message *message, long timeoutMs) {
         uint64_t wait = deadline - t;
         if (tickInterval > 0) wait = std::min<uint64_t>(wait, nextTick > t ? nextTick - t : 0);
         if (instanceListening()) wait = std::min<uint64_t>(wait, 100);
+        if (uint32_t due = 0; frameRepeatDue(&due))
+            wait = std::min<uint64_t>(wait, uint64_t(std::max<int32_t>(1, int32_t(due - messageTime()))));
         SDL_Event event;
         if (SDL_WaitEventTimeout(&event, int(std::min<uint64_t>(wait, 1u << 30))) != 0) translateEvent(event);
     }

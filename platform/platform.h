@@ -7,6 +7,7 @@
 #define ZT_PLATFORM_PLATFORM_H
 
 #include "platform/bitmap_surface.h"
+#include "platform/controls.h"
 #include "platform/file_system.h"
 #include "platform/fonts.h"
 #include "platform/library_location.h"

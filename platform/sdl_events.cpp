@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/controls.h"
 #include "platform/sdl_state.h"
 
 namespace zt::platform {
@@ -139,6 +140,17 @@ long alongBar(Window *w, ScrollBar bar, long desktopX, long desktopY) {
     return bar == ScrollBar::Vertical ? desktopY - client.top : desktopX - client.left;
 }
 
+// The step a held arrow or track part repeats, or false for other parts.
+bool repeatedAction(FrameHit hit, ScrollAction *action) {
+    switch (hit) {
+    case FrameHit::VScrollUp: case FrameHit::HScrollLeft: *action = ScrollAction::LineUp; return true;
+    case FrameHit::VScrollDown: case FrameHit::HScrollRight: *action = ScrollAction::LineDown; return true;
+    case FrameHit::VScrollPageUp: case FrameHit::HScrollPageLeft: *action = ScrollAction::PageUp; return true;
+    case FrameHit::VScrollPageDown: case FrameHit::HScrollPageRight: *action = ScrollAction::PageDown; return true;
+    default: return false;
+    }
+}
+
 void pressFrame(Window *w, FrameHit hit, long desktopX, long desktopY) {
     LayerState &s = layer();
     if (!enabledChain(w)) return;
@@ -151,6 +163,7 @@ void pressFrame(Window *w, FrameHit hit, long desktopX, long desktopY) {
     s.dragOrigY = w->y;
     s.dragOrigW = w->width;
     s.dragOrigH = w->height;
+    s.dragRepeatAt = messageTime() + controls::RepeatDelayMs;
     ScrollBar bar = barOf(hit);
     const ScrollInfo &info = infoOf(w, bar);
     switch (hit) {
@@ -576,6 +589,28 @@ void windowEvent(const SDL_WindowEvent &e) {
 }
 
 }  // namespace
+
+bool frameRepeatDue(uint32_t *at) {
+    LayerState &s = layer();
+    ScrollAction action;
+    if (!alive(s.dragWindow) || !repeatedAction(s.dragHit, &action)) return false;
+    *at = s.dragRepeatAt;
+    return true;
+}
+
+void repeatFrameScroll() {
+    LayerState &s = layer();
+    uint32_t at = 0;
+    ScrollAction action;
+    if (!frameRepeatDue(&at) || !repeatedAction(s.dragHit, &action) || int32_t(messageTime() - at) < 0) return;
+    s.dragRepeatAt = messageTime() + controls::RepeatIntervalMs;
+    Window *w = s.dragWindow;
+    // Only while the pointer is on the part: paging stops once the thumb reaches it.
+    Location here = locate(topLevelOf(w), s.pointerX, s.pointerY);
+    if (here.window != w || here.hit != s.dragHit) return;
+    ScrollBar bar = barOf(s.dragHit);
+    postScroll(w, bar, action, infoOf(w, bar).position);
+}
 
 void translateEvent(const SDL_Event &event) {
     LayerState &s = layer();

@@ -83,6 +83,7 @@ struct LayerState {
     long dragStartX = 0, dragStartY = 0;   // desktop pointer at the press
     long dragOrigX = 0, dragOrigY = 0, dragOrigW = 0, dragOrigH = 0;
     long dragThumbOffset = 0;
+    uint32_t dragRepeatAt = 0;             // when a held scroll arrow or track steps again
 
     std::vector<ZTRectT<long>> headlessDisplays;
     int headlessDepth = 0;
@@ -126,6 +127,12 @@ long scrollThumbPosition(const Window *window, ScrollBar bar, long pointerAlongT
 // Thumb start and length along the track, and the track's start and length.
 void scrollThumb(const Window *window, ScrollBar bar, long *thumbStart, long *thumbLength, long *trackStart,
                  long *trackLength);
+
+// A scroll bar arrow or track held in a frame steps again as the control
+// set's scroll bars do: after a delay, then at an interval, while the pointer
+// stays on the part. The time of the next step, or false when none is held.
+void repeatFrameScroll();
+bool frameRepeatDue(uint32_t *at);
 
 // Queue internals used by the event translation.
 void queueMessage(const Message &message);

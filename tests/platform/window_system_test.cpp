@@ -495,6 +495,27 @@ TEST_F(WindowSystem, VerticalScrollBarOperations) {
     EXPECT_EQ(scrolls.back().scrollAction, ws::ScrollAction::EndScroll);
 }
 
+TEST_F(WindowSystem, HeldScrollArrowsAndTracksRepeat) {
+    ws::Window *w = make(ws::WindowKind::Main, 0, 0, 100, 100, ws::WindowVScroll);
+    ws::setScrollBar(w, ws::ScrollBar::Vertical, 0, 1000, 20, 0);
+    drain();
+    long bar = ws::scrollBarSize();
+    zt::test::pushMotion(w, 100 + bar / 2, 100 - bar / 2);
+    zt::test::pushButton(w, 100 + bar / 2, 100 - bar / 2, true);
+    std::vector<Message> early = only(drain(200), MessageKind::Scroll);
+    ASSERT_EQ(early.size(), 1u);  // one step at the press, none before the delay
+    std::vector<Message> held = only(drain(600), MessageKind::Scroll);
+    EXPECT_GE(held.size(), 4u);
+    for (const Message &m : held) EXPECT_EQ(m.scrollAction, ws::ScrollAction::LineDown);
+    // Off the arrow the repeating pauses; back on it, it goes on.
+    zt::test::pushMotion(w, 50, 50);
+    drain(30);
+    EXPECT_TRUE(only(drain(200), MessageKind::Scroll).empty());
+    zt::test::pushButton(w, 100 + bar / 2, 100 - bar / 2, false);
+    drain(30);
+    EXPECT_TRUE(only(drain(200), MessageKind::Scroll).empty());
+}
+
 TEST_F(WindowSystem, TickComesEveryIntervalAndNeverPilesUp) {
     make(ws::WindowKind::Tool, 0, 0, 10, 10);
     drain();
