@@ -13,7 +13,7 @@ echo "== tests"
 ctest --test-dir build --output-on-failure -j "$jobs" --timeout 600
 
 echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
-scripts/build.sh build-asan -DZT_SANITIZE=address -DZT_BUILD_EXTRAS=OFF -DCMAKE_BUILD_TYPE=Debug
+scripts/build.sh build-asan -DZT_SANITIZE=address -DZT_BUILD_EXTRAS=OFF -DZT_BUILD_APPS=ON -DCMAKE_BUILD_TYPE=Debug
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:allocator_may_return_null=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 900
 
