@@ -105,7 +105,12 @@ void updateItem(ZTItem *item) {
     bool platformCheckBox = item->customFunc == checkBoxFunction && ZTEnv->style && ZTEnv->style->flag == 0;
     if (item->customFunc && !platformCheckBox) {
         callCustom(item, ZTCE_Update);
-        if (item->type != ZTGadgetPopup) return;
+        // The library's own gadget functions leave drawing to the painter and
+        // the control set, which must hear of the change (a moved thumb, a new title).
+        ZTCustomFunc f = item->customFunc;
+        bool libraryDrawn = f == buttonFunction || f == checkBoxFunction || f == cycleFunction ||
+                            f == scrollerTrackFunction || f == scrollerArrowFunction;
+        if (!libraryDrawn && item->type != ZTGadgetPopup) return;
     }
     wl::updateControl(item);
     item->flags &= ~ZTIF_ChoicesChanged;

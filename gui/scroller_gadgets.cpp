@@ -90,10 +90,6 @@ int scrollerTrackFunction(ZTCustomEvent *e) {
     case ZTCE_CleanUp:
         if (drag().track == track) drag() = {};
         return 1;
-    case ZTCE_Update:
-        // A state set by the application (SetGadgetStateZT, UpdateGadgetZT): the thumb moves.
-        wl::repaintItem(track);
-        return 1;
     default:
         return 1;
     }

@@ -178,10 +178,7 @@ void showFrame() {
     if (ZTItem *view = FindItem2ZT(v.palette, FrameViewId)) paintView(view);
     long frame = v.shown >= 0 ? v.shown : 0;
     ZTItem *slider = FindItem2ZT(v.palette, FrameSliderId);
-    if (slider && slider->state != frame) {
-        SetGadgetStateZT(slider, double(frame));
-        UpdateGadgetZT(slider);
-    }
+    if (slider && slider->state != frame) SetGadgetStateZT(slider, double(frame));
     ZTItem *field = FindItem2ZT(v.palette, TimecodeId);
     // A time being typed stays until it is committed.
     if (field && !v.editingTime) {
@@ -196,10 +193,7 @@ void showFrame() {
 void updatePlayButton() {
     Viewer &v = viewer();
     if (ZTItem *button = v.palette ? FindItem2ZT(v.palette, PlayButtonId) : nullptr)
-    {
         ModifyItemZT(button, ZTGA_Title, reinterpret_cast<unsigned long>(v.playing ? "Pause" : "Play"), TagDone);
-        UpdateGadgetZT(button);
-    }
 }
 
 void handleEvent(ZTEvent *e) {
