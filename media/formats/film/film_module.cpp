@@ -8,6 +8,7 @@
 #include "files/system_errors.h"
 #include "media/format_registry.h"
 #include "media/formats/film/film_layout.h"
+#include "media/formats/module_state.h"
 #include "media/formats/module_table.h"
 #include "zt_files.h"
 
@@ -25,29 +26,15 @@ struct FilmState {
     int64_t dataEnd = 0;  // bytes before the closing band and trailer
 };
 
-FilmState *stateOf(ZTClip *clip) { return static_cast<FilmState *>(clip->moduleData); }
+FilmState *stateOf(ZTClip *clip) { return moduleState<FilmState>(clip); }
 
-void closeState(ZTClip *clip) {
-    FilmState *state = stateOf(clip);
-    if (!state) return;
-    CloseFileZT(state->file);
-    delete state;
-    clip->moduleData = nullptr;
-}
+void closeState(ZTClip *clip) { closeModuleState<FilmState>(clip); }
 
 int filmOpen(ZTClip *clip, TagItem *) {
     if (clip->moduleData) return 1;
-    if (!clip->fileSpec) return 0;
-    ZTFileInfo *file = OpenFileZT(clip->fileSpec, ZTFileRead);
-    if (!file) return 0;
-    auto *state = new (std::nothrow) FilmState;
-    if (!state) {
-        CloseFileZT(file);
-        files::setError(ZTERR_General);
-        return 0;
-    }
-    state->file = file;
-    clip->moduleData = state;
+    FilmState *state = openModuleState<FilmState>(clip);
+    if (!state) return 0;
+    ZTFileInfo *file = state->file;
     const int64_t length = GetFileLengthZT(file);
     uint8_t bytes[TrailerSize];
     if (length < int64_t(TrailerSize)) {

@@ -9,6 +9,7 @@
 #include "media/format_registry.h"
 #include "media/formats/frame_file/frame_codec.h"
 #include "media/formats/frame_file/frame_header.h"
+#include "media/formats/module_state.h"
 #include "media/formats/module_table.h"
 #include "media/options_blocks.h"
 #include "zt_files.h"
@@ -30,7 +31,7 @@ struct FrameFileState {
     CodecBuffer buffer;            // kept from frame to frame
 };
 
-FrameFileState *stateOf(ZTClip *clip) { return static_cast<FrameFileState *>(clip->moduleData); }
+FrameFileState *stateOf(ZTClip *clip) { return moduleState<FrameFileState>(clip); }
 
 void fail() { files::setError(ZTERR_ModuleFailed); }
 
@@ -100,27 +101,13 @@ private:
     ZTFileInfo *file_;
 };
 
-void closeState(ZTClip *clip) {
-    FrameFileState *state = stateOf(clip);
-    if (!state) return;
-    CloseFileZT(state->file);
-    delete state;
-    clip->moduleData = nullptr;
-}
+void closeState(ZTClip *clip) { closeModuleState<FrameFileState>(clip); }
 
 int frameFileOpen(ZTClip *clip, TagItem *) {
     if (clip->moduleData) return 1;
-    if (!clip->fileSpec) return 0;
-    ZTFileInfo *file = OpenFileZT(clip->fileSpec, ZTFileRead);
-    if (!file) return 0;
-    auto *state = new (std::nothrow) FrameFileState;
-    if (!state) {
-        CloseFileZT(file);
-        files::setError(ZTERR_General);
-        return 0;
-    }
-    state->file = file;
-    clip->moduleData = state;
+    FrameFileState *state = openModuleState<FrameFileState>(clip);
+    if (!state) return 0;
+    ZTFileInfo *file = state->file;
     const int64_t length = GetFileLengthZT(file);
     uint8_t head[FileHeaderSize];
     HeaderAt first;
