@@ -44,23 +44,10 @@ void cropChannels(std::span<const ChannelJob> jobs, const ZTGBuffer *index, ZTGB
     if (index) checkIndexChannel(*index);
     if (indexTarget) checkIndexChannel(*indexTarget);
 
-    int32_t sourceWidth, sourceHeight, width, height;
-    if (!work.empty()) {
-        sourceWidth = work[0].from->width;
-        sourceHeight = work[0].from->height;
-        width = work[0].to->width;
-        height = work[0].to->height;
-        if (index) checkIndexShape(*index, sourceWidth, sourceHeight);
-        if (indexTarget && (indexTarget->width != width + 1 || indexTarget->height != height))
-            throw BrokenInvariant("cropped layer index of another size than its channels");
-    } else if (indexTarget) {
-        sourceWidth = index->width - 1;
-        sourceHeight = index->height;
-        width = indexTarget->width - 1;
-        height = indexTarget->height;
-    } else {
-        return;
-    }
+    ResampleShape shape;
+    if (!resampleShape(work, index, indexTarget, "cropped layer index of another size than its channels", shape)) return;
+    int32_t sourceWidth = shape.sourceWidth, sourceHeight = shape.sourceHeight;
+    int32_t width = shape.width, height = shape.height;
 
     // The source columns [first, last) that the rectangle covers, clamped so that
     // first <= last; they land on target columns [inFirst, inLast), the rest is cleared.

@@ -20,6 +20,16 @@ struct ChannelJob {
     const uint8_t *clear;
 };
 
+// The sizes a resampling of `work` goes between: taken from the channels, or
+// from the layer index and its target when only the index is resampled.
+// False when there is nothing to do; BrokenInvariant (with `mismatch`) when the
+// target index does not fit the target channels.
+struct ResampleShape {
+    int32_t sourceWidth, sourceHeight, width, height;
+};
+bool resampleShape(std::span<const ChannelJob> work, const ZTGBuffer *index, const ZTGBuffer *indexTarget,
+                   const char *mismatch, ResampleShape &shape);
+
 // Scales the jobs' channels (all sources of one size, all targets of another)
 // with the layers that `index` gives, and `index` into indexTarget (target
 // width + 1); either part may be empty. Rows are done one at a time, the

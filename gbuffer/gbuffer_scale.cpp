@@ -96,23 +96,10 @@ void scaleChannels(std::span<const ChannelJob> jobs, const ZTGBuffer *index, ZTG
     }
     if (indexTarget) checkIndexTarget(*indexTarget);
 
-    int32_t sourceWidth, sourceHeight, width, height;
-    if (!work.empty()) {
-        sourceWidth = work[0].from->width;
-        sourceHeight = work[0].from->height;
-        width = work[0].to->width;
-        height = work[0].to->height;
-        if (index) checkIndexShape(*index, sourceWidth, sourceHeight);
-        if (indexTarget && (indexTarget->width != width + 1 || indexTarget->height != height))
-            throw BrokenInvariant("scaled layer index of another size than its channels");
-    } else if (indexTarget) {
-        sourceWidth = index->width - 1;
-        sourceHeight = index->height;
-        width = indexTarget->width - 1;
-        height = indexTarget->height;
-    } else {
-        return;
-    }
+    ResampleShape shape;
+    if (!resampleShape(work, index, indexTarget, "scaled layer index of another size than its channels", shape)) return;
+    int32_t sourceWidth = shape.sourceWidth, sourceHeight = shape.sourceHeight;
+    int32_t width = shape.width, height = shape.height;
     if (height == 0 || sourceHeight == 0) return;
     if (width == 0 || sourceWidth == 0) {
         if (!work.empty()) return;  // no element to take or to fill
