@@ -53,6 +53,14 @@ void shineBorder(ZTDrawInfo *info, long left, long top, long width, long height,
 }
 
 // Copies the trailing (x, y) values of the variable forms; false when count is out of range.
+// The points moved by the context's origin, into `shifted`.
+void shiftPoints(const Drawing &d, const long *points, long count, long *shifted) {
+    for (long i = 0; i < count; ++i) {
+        shifted[2 * i] = points[2 * i] + d.ox;
+        shifted[2 * i + 1] = points[2 * i + 1] + d.oy;
+    }
+}
+
 bool gatherPoints(long count, long x1, va_list args, long *points) {
     if (count < 1 || count > MaxPolygonPoints) return false;
     points[0] = x1;
@@ -114,10 +122,7 @@ void DrawPolygonZT(ZTDrawInfo *info, long count, long *points) {
     uint32_t colour = 0;
     if (!d || !points || count < 2 || count > MaxPolygonPoints || !penColour(info->pen, &colour)) return;
     long shifted[2 * MaxPolygonPoints];
-    for (long i = 0; i < count; ++i) {
-        shifted[2 * i] = points[2 * i] + d.ox;
-        shifted[2 * i + 1] = points[2 * i + 1] + d.oy;
-    }
+    shiftPoints(d, points, count, shifted);
     zt::raster::drawPolyline(d.target, shifted, count, colour);
 }
 
@@ -136,10 +141,7 @@ void FillPolygonZT(ZTDrawInfo *info, long count, long *points) {
     if (!d || !points || count < 1 || count > MaxPolygonPoints || !brushColour(info->foregroundBrush, &colour))
         return;
     long shifted[2 * MaxPolygonPoints];
-    for (long i = 0; i < count; ++i) {
-        shifted[2 * i] = points[2 * i] + d.ox;
-        shifted[2 * i + 1] = points[2 * i + 1] + d.oy;
-    }
+    shiftPoints(d, points, count, shifted);
     zt::raster::fillPolygon(d.target, shifted, count, colour);
 }
 
