@@ -117,14 +117,56 @@ int32_t topEdge(const ZTItem *r) {
     return y;
 }
 
-// Room a label beside an item takes: its size and its own gap.
-int32_t labelSpanX(const ZTItem *label, const ZTItem *self, int32_t sw, int32_t sh) {
+// One axis of relative placement: positions and sizes along it, the gap's
+// share, the labels on its low side (left, above) and high side (right,
+// below), and the edge of a reference for rule 0.
+struct Axis {
+    int32_t ZTItem::*pos;
+    int32_t ZTItem::*size;
+    int32_t ItemGap::*gap;
+    ZTItem *ZTItem::*lowLabel;
+    ZTItem *ZTItem::*highLabel;
+    int32_t (*edge)(const ZTItem *);
+};
+constexpr Axis XAxis{&ZTItem::x, &ZTItem::width, &ItemGap::x, &ZTItem::leftLabel, &ZTItem::rightLabel, leftEdge};
+constexpr Axis YAxis{&ZTItem::y, &ZTItem::height, &ItemGap::y, &ZTItem::aboveLabel, &ZTItem::belowLabel, topEdge};
+
+// Room a label beside an item takes along the axis: its size and its own gap.
+int32_t labelSpan(const ZTItem *label, const ZTItem *self, const Axis &axis, int32_t sw, int32_t sh) {
     if (!label || label == self || collapsed(label)) return 0;
-    return label->width + itemGap(label, sw, sh).x;
+    return label->*axis.size + itemGap(label, sw, sh).*axis.gap;
 }
-int32_t labelSpanY(const ZTItem *label, const ZTItem *self, int32_t sw, int32_t sh) {
-    if (!label || label == self || collapsed(label)) return 0;
-    return label->height + itemGap(label, sw, sh).y;
+
+// Places item i along one axis by its rule relative to r (rc: r is collapsed).
+void placeOnAxis(ZTItem *i, const ZTItem *r, unsigned rule, bool rc, const ItemGap &gap, const Axis &axis,
+                 int32_t sw, int32_t sh) {
+    int32_t &pos = i->*axis.pos;
+    switch (rule) {
+    case 0:
+        pos = (!r || i->placement == 0) ? 0 : (r->*axis.pos == ZTUnplaced ? ZTUnplaced : axis.edge(r));
+        break;
+    case 1:
+        pos = rc ? r->*axis.pos
+                 : r->*axis.pos - i->*axis.size - gap.*axis.gap - labelSpan(i->*axis.highLabel, i, axis, sw, sh) -
+                       labelSpan(r->*axis.lowLabel, i, axis, sw, sh);
+        break;
+    case 2:
+        pos = rc ? r->*axis.pos
+                 : r->*axis.pos + r->*axis.size + gap.*axis.gap + labelSpan(i->*axis.lowLabel, i, axis, sw, sh) +
+                       labelSpan(r->*axis.highLabel, i, axis, sw, sh);
+        break;
+    case 3:
+    case 9:
+    case 10:
+        break;
+    case 4:
+        pos = r->*axis.pos;
+        break;
+    default:
+        pos = rc ? r->*axis.pos
+                 : int32_t(placeCoordinate(rule, r->*axis.pos, r->*axis.size, 0, 0, i->*axis.size, 0, r->*axis.pos));
+        break;
+    }
 }
 
 bool needsReference(unsigned rule) { return !(rule == 0 || containerRule(rule)); }
@@ -142,56 +184,8 @@ bool placeRelative(ZTGroup *group, int32_t sw, int32_t sh) {
         if (needsReference(yr) && (!r || r->y == ZTUnplaced)) return false;
         bool rc = r && collapsed(r);
 
-        switch (xr) {
-        case 0:
-            i->x = (!r || i->placement == 0) ? 0 : (r->x == ZTUnplaced ? ZTUnplaced : leftEdge(r));
-            break;
-        case 1:
-            i->x = rc ? r->x
-                      : r->x - i->width - gap.x - labelSpanX(i->rightLabel, i, sw, sh) -
-                            labelSpanX(r->leftLabel, i, sw, sh);
-            break;
-        case 2:
-            i->x = rc ? r->x
-                      : r->x + r->width + gap.x + labelSpanX(i->leftLabel, i, sw, sh) +
-                            labelSpanX(r->rightLabel, i, sw, sh);
-            break;
-        case 3:
-        case 9:
-        case 10:
-            break;
-        case 4:
-            i->x = r->x;
-            break;
-        default:
-            i->x = rc ? r->x : int32_t(placeCoordinate(xr, r->x, r->width, 0, 0, i->width, 0, r->x));
-            break;
-        }
-        switch (yr) {
-        case 0:
-            i->y = (!r || i->placement == 0) ? 0 : (r->y == ZTUnplaced ? ZTUnplaced : topEdge(r));
-            break;
-        case 1:
-            i->y = rc ? r->y
-                      : r->y - i->height - gap.y - labelSpanY(i->belowLabel, i, sw, sh) -
-                            labelSpanY(r->aboveLabel, i, sw, sh);
-            break;
-        case 2:
-            i->y = rc ? r->y
-                      : r->y + r->height + gap.y + labelSpanY(i->aboveLabel, i, sw, sh) +
-                            labelSpanY(r->belowLabel, i, sw, sh);
-            break;
-        case 3:
-        case 9:
-        case 10:
-            break;
-        case 4:
-            i->y = r->y;
-            break;
-        default:
-            i->y = rc ? r->y : int32_t(placeCoordinate(yr, r->y, r->height, 0, 0, i->height, 0, r->y));
-            break;
-        }
+        placeOnAxis(i, r, xr, rc, gap, XAxis, sw, sh);
+        placeOnAxis(i, r, yr, rc, gap, YAxis, sw, sh);
         if (i->x != ZTUnplaced) i->x += i->xNudge;
         if (i->y != ZTUnplaced) i->y += i->yNudge;
     }
