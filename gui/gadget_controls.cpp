@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "foundation/utf8_cut.h"
 #include "gui/item_internal.h"
 #include "gui/window_layer.h"
 
@@ -233,15 +234,13 @@ std::string entryTextOf(const ZTItem *item) {
 
 void storeEntryText(ZTItem *item, const char *text) {
     if (!text) text = "";
-    size_t length = strnlen(text, EntryReadLimit);
-    while (length > 0 && length < std::strlen(text) && (uint8_t(text[length]) & 0xC0) == 0x80) --length;
+    size_t length = zt::utf8CutLength(text, std::strlen(text), EntryReadLimit);
     std::string read(text, length);
     switch (item->type) {
     case ZTGadgetText: {
         if (!item->textBuffer) return;
         size_t room = size_t(std::max(0, item->maximum));
-        size_t n = std::min(read.size(), room);
-        while (n > 0 && n < read.size() && (uint8_t(read[n]) & 0xC0) == 0x80) --n;
+        size_t n = zt::utf8CutLength(read.data(), read.size(), room);
         std::memcpy(item->textBuffer, read.data(), n);
         item->textBuffer[n] = 0;
         return;

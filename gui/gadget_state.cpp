@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "foundation/utf8_cut.h"
 #include "gui/gadget_dependencies.h"
 #include "gui/item_internal.h"
 #include "gui/window_layer.h"
@@ -159,11 +160,7 @@ void SetTextGadgetStateZT(unsigned long id, const char *textValue) {
     if (!isGadget(item) || item->type != ZTGadgetText || !item->textBuffer) return;
     if (!textValue) textValue = "";
     size_t max = size_t(item->maximum > 0 ? item->maximum : 0);
-    size_t length = std::strlen(textValue);
-    if (length > max) {
-        length = max;
-        while (length > 0 && (static_cast<unsigned char>(textValue[length]) & 0xC0) == 0x80) --length;
-    }
+    size_t length = zt::utf8CutLength(textValue, std::strlen(textValue), max);
     if (std::strncmp(item->textBuffer, textValue, length) == 0 && item->textBuffer[length] == 0) return;
     std::memcpy(item->textBuffer, textValue, length);
     item->textBuffer[length] = 0;
