@@ -7,8 +7,8 @@
 
 #include <cstdlib>
 
-#include "gui/native_windows.h"
-#include "platform/sdl_state.h"
+#include "gui/windows/native_windows.h"
+#include "platform/sdl/sdl_state.h"
 #include "zt_gui.h"
 
 namespace {

@@ -4,7 +4,7 @@
 // groups twice and lays out every item.
 #include <benchmark/benchmark.h>
 
-#include "gui/palette_internal.h"
+#include "gui/palettes/palette_internal.h"
 
 namespace {
 

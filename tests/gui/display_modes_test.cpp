@@ -1,7 +1,7 @@
 // Palettes shown in real (headless) windows in every display mode: the kind of
 // window each gets, where it sits, what it shows, and the main window.
-#include "gui/window_layer.h"
-#include "gui/window_layer_headless.h"
+#include "gui/windows/window_layer.h"
+#include "gui/windows/window_layer_headless.h"
 #include "real_gui_fixture.h"
 
 namespace ws = zt::platform;

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <string>
 
-#include "gui/input_state.h"
-#include "gui/window_layer.h"
+#include "gui/loop/input_state.h"
+#include "gui/windows/window_layer.h"
 #include "imaging/drawing_contexts.h"
 #include "real_gui_fixture.h"
 #include "zt_keys.h"

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "gui/gadget_controls.h"
-#include "gui/item_internal.h"
+#include "gui/gadgets/gadget_controls.h"
+#include "gui/gadgets/item_internal.h"
 #include "gui_fixture.h"
 #include "tests/platform/control_input.h"
 #include "tests/platform/control_painter.h"

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <string>
 
-#include "gui/gadget_metrics.h"
-#include "gui/item_internal.h"
-#include "gui/palette_internal.h"
+#include "gui/gadgets/gadget_metrics.h"
+#include "gui/gadgets/item_internal.h"
+#include "gui/palettes/palette_internal.h"
 #include "gui_fixture.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Layout of palettes that change after display (resizing, hiding, conforming)
 // and of nested palettes and floaters, checked against hand-computed values.
-#include "gui/palette_internal.h"
-#include "gui/window_layer.h"
+#include "gui/palettes/palette_internal.h"
+#include "gui/windows/window_layer.h"
 #include "gui_fixture.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "gui/palette_internal.h"
+#include "gui/palettes/palette_internal.h"
 #include "gui_fixture.h"
 
 namespace {

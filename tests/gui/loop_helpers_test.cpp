@@ -4,7 +4,7 @@
 
 #include <thread>
 
-#include "platform/sdl_state.h"
+#include "platform/sdl/sdl_state.h"
 #include "support/headless_library.h"
 
 namespace ws = zt::platform;

@@ -2,8 +2,8 @@
 // shared by several palettes, events, visibility, modality, closing.
 #include <cstring>
 
-#include "gui/palette_internal.h"
-#include "gui/window_layer_headless.h"
+#include "gui/palettes/palette_internal.h"
+#include "gui/windows/window_layer_headless.h"
 #include "gui_fixture.h"
 
 namespace {

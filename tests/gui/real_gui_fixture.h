@@ -12,8 +12,8 @@
 #include <thread>
 #include <vector>
 
-#include "gui/native_windows.h"
-#include "gui/palette_internal.h"
+#include "gui/windows/native_windows.h"
+#include "gui/palettes/palette_internal.h"
 #include "support/sdl_inject.h"
 #include "zt_gui.h"
 

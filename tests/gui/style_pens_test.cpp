@@ -1,7 +1,7 @@
 // Style pens: setting them in each form, their shared brushes, repainting.
 #include <gtest/gtest.h>
 
-#include "gui/style_pens.h"
+#include "gui/style/style_pens.h"
 #include "imaging/device_context.h"
 #include "support/headless_library.h"
 

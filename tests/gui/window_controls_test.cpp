@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "gui/gadget_controls.h"
-#include "gui/window_controls.h"
+#include "gui/gadgets/gadget_controls.h"
+#include "gui/windows/window_controls.h"
 #include "real_gui_fixture.h"
 #include "zt_keys.h"
 

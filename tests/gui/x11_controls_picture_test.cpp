@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "gui/native_windows.h"
+#include "gui/windows/native_windows.h"
 #include "support/png_picture.h"
 #include "support/x_screen.h"
 #include "support/xvfb_server.h"

@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "gui/native_windows.h"
+#include "gui/windows/native_windows.h"
 #include "support/x_screen.h"
 #include "support/xvfb_server.h"
 #include "zt_gui.h"

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/sdl_state.h"
+#include "platform/sdl/sdl_state.h"
 
 namespace zt::test {
 

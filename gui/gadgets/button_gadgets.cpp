@@ -1,0 +1,83 @@
+// Mouse behaviour of owner-drawn buttons, toggles, radio buttons and check
+// boxes. Drawing is the window layer's painter, asked for through repaints.
+#include "gui/gadgets/item_internal.h"
+#include "gui/windows/window_layer.h"
+
+namespace zt::gui {
+
+namespace {
+
+void followWithGadgetEvent(ZTCustomEvent *e) {
+    e->followKind = ZTEV_Gadget;
+    e->followData = reinterpret_cast<unsigned long>(e->item);
+}
+
+int pressRelease(ZTCustomEvent *e, bool flips) {
+    ZTItem *item = e->item;
+    switch (e->kind) {
+    case ZTCE_MouseDown:
+        item->pressed = 1;
+        if ((item->flags & ZTIF_Exclusive) && item->state == 0) {
+            item->state = 1;
+            followWithGadgetEvent(e);
+        }
+        wl::repaintItem(item);
+        return 1;
+    case ZTCE_Enter:
+    case ZTCE_Leave:
+        if (item->pressed) wl::repaintItem(item);
+        return 1;
+    case ZTCE_MouseUp: {
+        bool inside = item->pressed && (item->flags & ZTIF_PointerInside);
+        item->pressed = 0;
+        if (inside && !(item->flags & ZTIF_Exclusive)) {
+            bool doubleClick = e->qualifiers & ZTQ_DoubleClick;
+            if (flips && !doubleClick && !FindTagItem(ZTGA_NoToggle, item->tags)) item->state = !item->state;
+            followWithGadgetEvent(e);
+        }
+        wl::repaintItem(item);
+        return 1;
+    }
+    default:
+        return 1;  // sizes stay standard; drawing is done by the painter
+    }
+}
+
+}  // namespace
+
+int buttonFunction(ZTCustomEvent *e) {
+    return pressRelease(e, e->item->type == ZTGadgetToggle || e->item->type == ZTGadgetRadio);
+}
+
+int checkBoxFunction(ZTCustomEvent *e) { return pressRelease(e, true); }
+
+// A cycle gadget steps to its next choice on a click, skipping separators.
+int cycleFunction(ZTCustomEvent *e) {
+    ZTItem *item = e->item;
+    if (e->kind == ZTCE_MouseDown) {
+        item->pressed = 1;
+        return 1;
+    }
+    if (e->kind != ZTCE_MouseUp) return 1;
+    bool inside = item->pressed && (item->flags & ZTIF_PointerInside);
+    item->pressed = 0;
+    long count = List_Entries(&item->choices);
+    if (!inside || count == 0) return 1;
+    int32_t state = item->state;
+    for (long k = 0; k < count; ++k) {
+        state = state >= count ? 1 : state + 1;
+        Node *choice = FindNodeID(&item->choices, state);
+        if (choice && !(choice->name && choice->name[0] == '_' && choice->name[1] == 0)) break;
+    }
+    item->state = state;
+    item->realValue = state;
+    wl::repaintItem(item);
+    followWithGadgetEvent(e);
+    return 1;
+}
+
+// The floater's tab strip: drawn and operated by the tab strip painter; as a
+// gadget it keeps the size the layout gives it.
+int tabStripFunction(ZTCustomEvent *) { return 1; }
+
+}  // namespace zt::gui
