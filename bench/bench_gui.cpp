@@ -122,8 +122,8 @@ void BM_GadgetClicksThroughHandleGUI(benchmark::State &state) {
                 e.button.windowID = window;
                 e.button.button = SDL_BUTTON_LEFT;
                 e.button.clicks = 1;
-                e.button.x = int(r.left + 3 + (i % 7));
-                e.button.y = int(r.top + 3);
+                e.button.x = int(r.x + 3 + (i % 7));
+                e.button.y = int(r.y + 3);
                 SDL_PushEvent(&e);
             }
         }

@@ -49,8 +49,8 @@ void scaleArray(const ZTGBufferArray &from, ZTGBufferArray &to, unsigned long ma
 
 void cropArray(const ZTGBufferArray &from, ZTGBufferArray &to, unsigned long mask, const ZTRectT<long> &rect) {
     const std::vector<ChannelJob> jobs = channelJobs(from, to, mask, rect.width, rect.height);
-    cropChannels(jobs, from.channels[GBC_LayerIndex], indexSlot(from, to, mask, rect.width, rect.height), rect.left,
-                 rect.top);
+    cropChannels(jobs, from.channels[GBC_LayerIndex], indexSlot(from, to, mask, rect.width, rect.height), rect.x,
+                 rect.y);
 }
 
 }  // namespace zt::gbuf

@@ -66,16 +66,16 @@ void extract(const ZTBitmap *source, ZTBitmap *destination, uint16_t value, cons
     if (rect.width <= 0 || rect.height <= 0) return;
 
     // Rows of the rectangle inside the channels.
-    const int64_t top = std::clamp<int64_t>(rect.top, 0, ids.height);
-    const int64_t bottom = std::clamp<int64_t>(int64_t(rect.top) + rect.height, top, ids.height);
+    const int64_t top = std::clamp<int64_t>(rect.y, 0, ids.height);
+    const int64_t bottom = std::clamp<int64_t>(int64_t(rect.y) + rect.height, top, ids.height);
 
     // The colour image: the rectangle inside the channels and both bitmaps.
     const bool image = isColourBitmap(source) && isColourBitmap(destination);
     int64_t left = 0, right = 0, imageBottom = top;
     if (image) {
         const int64_t width = std::min<int64_t>({ids.width, source->width, destination->width});
-        left = std::clamp<int64_t>(rect.left, 0, width);
-        right = std::clamp<int64_t>(int64_t(rect.left) + rect.width, left, width);
+        left = std::clamp<int64_t>(rect.x, 0, width);
+        right = std::clamp<int64_t>(int64_t(rect.x) + rect.width, left, width);
         imageBottom = std::clamp<int64_t>(std::min<int64_t>({bottom, source->height, destination->height}), top, bottom);
         const ZTGBuffer *roles[] = {s.coverage, s.transparency, s.color, s.hdr};
         checkLayerRows(s, roles, 4, int32_t(left), int32_t(right), int32_t(top), int32_t(imageBottom));

@@ -67,7 +67,7 @@ void AlphaBlendBitmapZT(const ZTBitmap *source, ZTNativeBitmap *destination, lon
     // The clip, kept inside the destination.
     long left = 0, top = 0, right = dst.width, bottom = dst.height;
     if (clip) {
-        long cl = clampCoordinate(clip->left), ct = clampCoordinate(clip->top);
+        long cl = clampCoordinate(clip->x), ct = clampCoordinate(clip->y);
         left = std::max(left, cl);
         top = std::max(top, ct);
         right = std::min(right, cl + clampCoordinate(clip->width));

@@ -124,7 +124,7 @@ void CopyBitmapZT(const ZTNativeBitmap *source, ZTNativeBitmap *destination, ZTR
     // Only destination pixels inside the mask are written: the mask clips like the destination.
     long left = 0, top = 0, right = dst.width, bottom = dst.height;
     if (mask) {
-        long ml = clampCoordinate(mask->left), mt = clampCoordinate(mask->top);
+        long ml = clampCoordinate(mask->x), mt = clampCoordinate(mask->y);
         left = std::max(left, ml);
         top = std::max(top, mt);
         right = std::min(right, ml + clampCoordinate(mask->width));

@@ -13,7 +13,7 @@ namespace {
 bool areaOf(const Plane &p, const ZTRectT<long> *rect, long &left, long &top, long &right, long &bottom) {
     left = 0, top = 0, right = p.width, bottom = p.height;
     if (rect) {
-        long l = clampCoordinate(rect->left), t = clampCoordinate(rect->top);
+        long l = clampCoordinate(rect->x), t = clampCoordinate(rect->y);
         left = std::max(left, l);
         top = std::max(top, t);
         right = std::min(right, l + clampCoordinate(rect->width));

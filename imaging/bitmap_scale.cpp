@@ -38,7 +38,7 @@ struct ScalePlan {
 
 ZTRectT<long> rectOr(const ZTRectT<long> *r, const Plane &p) {
     if (!r) return ZTRectT<long>{0, 0, p.width, p.height};
-    return ZTRectT<long>{clampCoordinate(r->left), clampCoordinate(r->top), clampCoordinate(r->width),
+    return ZTRectT<long>{clampCoordinate(r->x), clampCoordinate(r->y), clampCoordinate(r->width),
                          clampCoordinate(r->height)};
 }
 
@@ -65,15 +65,15 @@ bool planScale(const Plane &src, const Plane &dst, const ZTRectT<long> *sourceRe
     int64_t stepX = s.width * 65536 / d.width;
     plan.stepY = s.height * 65536 / d.height;
 
-    long firstCol = d.left, endCol = std::min(d.left + d.width, long(dst.width));
-    Wide sx0 = Wide(s.left) * 65536;
+    long firstCol = d.x, endCol = std::min(d.x + d.width, long(dst.width));
+    Wide sx0 = Wide(s.x) * 65536;
     if (firstCol < 0) {
         sx0 -= Wide(firstCol) * stepX;
         firstCol = 0;
     }
-    plan.firstRow = d.top;
-    plan.endRow = std::min(d.top + d.height, long(dst.height));
-    plan.sy0 = Wide(s.top) * 65536;
+    plan.firstRow = d.y;
+    plan.endRow = std::min(d.y + d.height, long(dst.height));
+    plan.sy0 = Wide(s.y) * 65536;
     if (plan.firstRow < 0) {
         plan.sy0 -= Wide(plan.firstRow) * plan.stepY;
         plan.firstRow = 0;

@@ -11,8 +11,8 @@ namespace {
 constexpr int MaxMonitors = 4;
 
 bool overlaps(const ZTRectT<long> &a, const ZTRectT<long> &b) {
-    return a.left < b.left + b.width && b.left < a.left + a.width && a.top < b.top + b.height &&
-           b.top < a.top + a.height;
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
+           b.y < a.y + a.height;
 }
 
 }  // namespace
@@ -52,7 +52,7 @@ void GetMonitorInfoZT(long *count, ZTRectT<long> *monitor1, ZTRectT<long> *monit
     if (n == 1 && kept[0].width > 2 * kept[0].height) {
         // One desktop more than twice as wide as high is two monitors side by side.
         long half = kept[0].width / 2;
-        kept[1] = {kept[0].left + half, kept[0].top, half, kept[0].height};
+        kept[1] = {kept[0].x + half, kept[0].y, half, kept[0].height};
         kept[0].width = half;
         n = 2;
     }

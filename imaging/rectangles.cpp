@@ -23,33 +23,33 @@ T smaller(T a, T b) {
 
 template <class T>
 void ZTRectT<T>::SetRB(T l, T t, T r, T b) {
-    left = l;
-    top = t;
+    x = l;
+    y = t;
     width = r - l + 1;
     height = b - t + 1;
     if (width < 0) {
-        left += width;
+        x += width;
         width = -width;
     }
     if (height < 0) {
-        top += height;
+        y += height;
         height = -height;
     }
 }
 
 template <class T>
-void ZTRectT<T>::Union(T x, T y) {
+void ZTRectT<T>::Union(T px, T py) {
     if (isEmpty(*this)) {
-        *this = ZTRectT{x, y, 1, 1};
+        *this = ZTRectT{px, py, 1, 1};
         return;
     }
     // A point to the right or below becomes the edge itself (the edge is exclusive).
-    T right = larger(left + width, x);
-    T bottom = larger(top + height, y);
-    left = smaller(left, x);
-    top = smaller(top, y);
-    width = right - left;
-    height = bottom - top;
+    T right = larger(x + width, px);
+    T bottom = larger(y + height, py);
+    x = smaller(x, px);
+    y = smaller(y, py);
+    width = right - x;
+    height = bottom - y;
 }
 
 template <class T>
@@ -59,12 +59,12 @@ void ZTRectT<T>::Union(const ZTRectT &other) {
         return;
     }
     if (isEmpty(other)) return;
-    T right = larger(left + width, other.left + other.width);
-    T bottom = larger(top + height, other.top + other.height);
-    left = smaller(left, other.left);
-    top = smaller(top, other.top);
-    width = right - left;
-    height = bottom - top;
+    T right = larger(x + width, other.x + other.width);
+    T bottom = larger(y + height, other.y + other.height);
+    x = smaller(x, other.x);
+    y = smaller(y, other.y);
+    width = right - x;
+    height = bottom - y;
 }
 
 template <class T>
@@ -73,28 +73,28 @@ int ZTRectT<T>::Intersect(const ZTRectT &other) {
         width = height = 0;
         return 0;
     }
-    // Horizontal axis first; x is kept even when the vertical axis then finds no overlap.
-    const ZTRectT &a = other.left < left ? other : *this;
+    // Horizontal axis first; the new x is kept even when the vertical axis then finds no overlap.
+    const ZTRectT &a = other.x < x ? other : *this;
     const ZTRectT &b = &a == this ? other : *this;
-    if (b.left >= a.left + a.width) {
+    if (b.x >= a.x + a.width) {
         width = height = 0;
         return 0;
     }
-    T newLeft = b.left;
-    T newWidth = smaller(a.left + a.width, b.left + b.width) - newLeft;
+    T newLeft = b.x;
+    T newWidth = smaller(a.x + a.width, b.x + b.width) - newLeft;
 
-    const ZTRectT &c = other.top < top ? other : *this;
+    const ZTRectT &c = other.y < y ? other : *this;
     const ZTRectT &d = &c == this ? other : *this;
-    if (d.top >= c.top + c.height) {
-        left = newLeft;
+    if (d.y >= c.y + c.height) {
+        x = newLeft;
         width = height = 0;
         return 0;
     }
-    T newTop = d.top;
-    T newHeight = smaller(c.top + c.height, d.top + d.height) - newTop;
-    left = newLeft;
+    T newTop = d.y;
+    T newHeight = smaller(c.y + c.height, d.y + d.height) - newTop;
+    x = newLeft;
     width = newWidth;
-    top = newTop;
+    y = newTop;
     height = newHeight;
     return 1;
 }

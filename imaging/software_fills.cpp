@@ -40,10 +40,10 @@ void FillAlphaZT(ZTBitmap *bitmap, unsigned char alpha) {
 void FillAlphaRectZT(ZTBitmap *bitmap, unsigned long alpha, ZTRectT<long> *rect) {
     Plane p = planeOf(bitmap);
     if (!p || !rect || (p.depth != 32 && p.depth != 8)) return;
-    long left = std::max(rect->left, 0L);
-    long top = std::max(rect->top, 0L);
-    long right = std::min(spanEnd(rect->left, rect->width), long(p.width));
-    long bottom = std::min(spanEnd(rect->top, rect->height), long(p.height));
+    long left = std::max(rect->x, 0L);
+    long top = std::max(rect->y, 0L);
+    long right = std::min(spanEnd(rect->x, rect->width), long(p.width));
+    long bottom = std::min(spanEnd(rect->y, rect->height), long(p.height));
     if (left >= right || top >= bottom) return;
     for (long y = top; y < bottom; ++y) {
         uint8_t *q = p.at(left, y);

@@ -48,21 +48,21 @@ struct List {
 };
 
 // ---------------------------------------------------------------------------
-// Rectangles: left, top, width, height; empty when width or height is 0 or less.
+// Rectangles: x (left), y (top), width, height; empty when width or height is 0 or less.
 
 // The member operations are defined in the library for T = long and T = double.
 template <class T>
 struct ZT_API ZTRectT {
-    T left;
-    T top;
-    T width;   // the rectangle covers left up to, not including, left + width
+    T x;       // left
+    T y;       // top
+    T width;   // the rectangle covers x up to, not including, x + width
     T height;
 
     // Sets the rectangle from inclusive corners; a reversed corner pair gives
     // the same rectangle as the ordered one.
     void SetRB(T left, T top, T right, T bottom);
-    // Grows to include the point; an empty rectangle becomes (x, y, 1, 1).
-    void Union(T x, T y);
+    // Grows to include the point; an empty rectangle becomes (px, py, 1, 1).
+    void Union(T px, T py);
     // Grows to include another rectangle; an empty one becomes a copy of it.
     void Union(const ZTRectT &other);
     // Becomes the overlap with other; returns 1 when they overlap, else 0 with

@@ -20,8 +20,8 @@ void matteBytes(const ZTClip *clip, int m[3]) {
 
 template <class PixelFn>
 void forEachPixel(ZTBitmap *bitmap, const ZTRectT<long> &rect, PixelFn fn) {
-    for (long y = rect.top; y < rect.top + rect.height; ++y) {
-        uint8_t *p = bitmap->pixels + bitmap->firstRowOffset + y * bitmap->bytesPerRow + rect.left * 4;
+    for (long y = rect.y; y < rect.y + rect.height; ++y) {
+        uint8_t *p = bitmap->pixels + bitmap->firstRowOffset + y * bitmap->bytesPerRow + rect.x * 4;
         for (long x = 0; x < rect.width; ++x, p += 4) fn(p);
     }
 }

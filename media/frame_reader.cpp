@@ -29,8 +29,8 @@ bool isIdentity(const ZTClip *clip, const ZTBitmap *bitmap, const FrameGeometry 
 ZTRectT<long> coveredRect(const FrameGeometry &g) { return {-long(g.x), -long(g.y), long(g.width), long(g.height)}; }
 
 ZTRectT<long> clippedToBitmap(const ZTRectT<long> &r, const ZTBitmap *b) {
-    long left = std::max(0L, r.left), top = std::max(0L, r.top);
-    long right = std::min(long(b->width), r.left + r.width), bottom = std::min(long(b->height), r.top + r.height);
+    long left = std::max(0L, r.x), top = std::max(0L, r.y);
+    long right = std::min(long(b->width), r.x + r.width), bottom = std::min(long(b->height), r.y + r.height);
     return {left, top, std::max(0L, right - left), std::max(0L, bottom - top)};
 }
 
@@ -39,12 +39,12 @@ void clearOutside(ZTBitmap *bitmap, const ZTRectT<long> &covered) {
     const size_t rowBytes = size_t(bitmap->bytesPerRow);
     for (long y = 0; y < bitmap->height; ++y) {
         uint8_t *row = bitmap->pixels + bitmap->firstRowOffset + size_t(y) * rowBytes;
-        if (y < covered.top || y >= covered.top + covered.height || covered.width <= 0) {
+        if (y < covered.y || y >= covered.y + covered.height || covered.width <= 0) {
             std::memset(row, 0, rowBytes);
             continue;
         }
-        std::memset(row, 0, size_t(covered.left) * 4);
-        long end = covered.left + covered.width;
+        std::memset(row, 0, size_t(covered.x) * 4);
+        long end = covered.x + covered.width;
         std::memset(row + end * 4, 0, size_t(bitmap->width - end) * 4);
     }
 }

@@ -15,8 +15,8 @@ int main() {
     std::printf("monitors:        %d\n", env->monitorCount);
     for (int i = 0; i < env->monitorCount; ++i) {
         const ZTRectT<long> &r = env->monitors[i];
-        std::printf("  monitor %d:     %ld x %ld at (%ld, %ld)%s\n", i + 1, r.width, r.height, r.left,
-                    r.top, i == env->mainMonitor ? "  (main)" : "");
+        std::printf("  monitor %d:     %ld x %ld at (%ld, %ld)%s\n", i + 1, r.width, r.height, r.x,
+                    r.y, i == env->mainMonitor ? "  (main)" : "");
     }
     std::printf("colour scheme:   %s\n", env->style->pens[0] == 0x383838 ? "dark" : "light");
     std::printf("physical memory: %lu MiB total, %lu MiB available\n",

@@ -22,8 +22,8 @@ void GetItemScreenPosZT(ZTItem *item, long *x, long *y) {
     long sx = 0, sy = 0;
     if (item && item->group) {
         ZTPalette *p = item->group->palette;
-        sx = p->originX + item->group->content.left + item->x;
-        sy = p->originY + item->group->content.top + item->y;
+        sx = p->originX + item->group->content.x + item->x;
+        sy = p->originY + item->group->content.y + item->y;
         // The window layer knows where the client area is, also for documents inside the frame.
         long ox = 0, oy = 0;
         if (p->window && nativeHost(p->window, nullptr, nullptr)) {

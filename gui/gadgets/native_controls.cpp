@@ -16,8 +16,8 @@ bool hasControl(const ZTItem *item) {
 void createItemControl(ZTItem *item) {
     if ((item->flags & ZTIF_Hidden) || !hasControl(item)) return;
     ZTPalette *p = item->group->palette;
-    item->previous = {p->originX + item->group->content.left + item->x,
-                      p->originY + item->group->content.top + item->y, item->width, item->height};
+    item->previous = {p->originX + item->group->content.x + item->x,
+                      p->originY + item->group->content.y + item->y, item->width, item->height};
     if (!item->nativeControl) {
         wl::createControl(item);
         if (item->customFunc) {

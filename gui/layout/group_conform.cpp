@@ -25,7 +25,7 @@ void conform(unsigned long mode, bool widths, unsigned long id, va_list args) {
     std::vector<ZTGroup *> groups = listedGroups(p, id, args);
     if (groups.empty()) return;
     layoutPalette(p, -1, -1);
-    auto start = [widths](ZTGroup *g) { return long(widths ? g->rect.left : g->rect.top); };
+    auto start = [widths](ZTGroup *g) { return long(widths ? g->rect.x : g->rect.y); };
     auto size = [widths](ZTGroup *g) { return long(widths ? g->rect.width : g->rect.height); };
     auto set = [widths](ZTGroup *g, long v) { (widths ? g->explicitWidth : g->explicitHeight) = int32_t(v); };
     if (mode == 1) {

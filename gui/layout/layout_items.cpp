@@ -316,8 +316,8 @@ public:
     void restore() {
         size_t k = 0;
         for (ZTItem *i = first<ZTItem>(group_->items); i; i = next(i), ++k) {
-            i->x = rects_[k].left;
-            i->y = rects_[k].top;
+            i->x = rects_[k].x;
+            i->y = rects_[k].y;
             i->width = rects_[k].width;
             i->height = rects_[k].height;
         }
@@ -369,9 +369,9 @@ void layoutGroupItems(ZTGroup *group) {
 
     ZTPalette *p = group->palette;
     for (ZTItem *i = first<ZTItem>(group->items); i; i = next(i)) {
-        ZTRectT<int32_t> abs{p->originX + group->content.left + i->x, p->originY + group->content.top + i->y,
+        ZTRectT<int32_t> abs{p->originX + group->content.x + i->x, p->originY + group->content.y + i->y,
                              i->width, i->height};
-        if (abs.left != i->previous.left || abs.top != i->previous.top || abs.width != i->previous.width ||
+        if (abs.x != i->previous.x || abs.y != i->previous.y || abs.width != i->previous.width ||
             abs.height != i->previous.height)
             i->flags |= ZTIF_Recreate;
         i->previous = abs;

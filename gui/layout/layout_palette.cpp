@@ -120,7 +120,7 @@ long groupCoordinate(unsigned rule, const ZTRectT<int32_t> *r, bool rCollapsed, 
         if (rule == 6) return hi - size + 1;
         return current;
     }
-    long rPos = axis ? r->top : r->left;
+    long rPos = axis ? r->y : r->x;
     long rSize = axis ? r->height : r->width;
     if (rCollapsed && (rule == 1 || rule == 2 || rule == 5 || rule == 6)) return rPos;
     switch (rule) {
@@ -168,7 +168,7 @@ Box placeGroups(ZTPalette *p, Box box, bool final, const FinalFrame &ff) {
             }
         }
 
-        long x = g->rect.left, y = g->rect.top;
+        long x = g->rect.x, y = g->rect.y;
         if (g->placement == 0) {
             x = y = 0;
         } else {
@@ -185,17 +185,17 @@ Box placeGroups(ZTPalette *p, Box box, bool final, const FinalFrame &ff) {
             auto aligned = [p](TagItem *t) { return t ? groupById(p, uint16_t(t->data)) : nullptr; };
             if (g->explicitWidth < 0) {
                 if (ZTGroup *a = aligned(s.alignLeft)) {
-                    w += x - a->rect.left;
-                    x = a->rect.left;
+                    w += x - a->rect.x;
+                    x = a->rect.x;
                 }
-                if (ZTGroup *a = aligned(s.alignRight)) w = a->rect.left + a->rect.width - x;
+                if (ZTGroup *a = aligned(s.alignRight)) w = a->rect.x + a->rect.width - x;
             }
             if (g->explicitHeight < 0) {
                 if (ZTGroup *a = aligned(s.alignTop)) {
-                    h += y - a->rect.top;
-                    y = a->rect.top;
+                    h += y - a->rect.y;
+                    y = a->rect.y;
                 }
-                if (ZTGroup *a = aligned(s.alignBottom)) h = a->rect.top + a->rect.height - y;
+                if (ZTGroup *a = aligned(s.alignBottom)) h = a->rect.y + a->rect.height - y;
             }
         }
 
@@ -234,18 +234,18 @@ void stretchStep(ZTPalette *p, const Box &natural, const FinalFrame &ff) {
             if (!e.stretches[axis]) continue;
             // The row (axis 0) or column (axis 1): groups whose extent across
             // the stretch direction holds g's leading or trailing edge.
-            long a0 = axis ? g->rect.left : g->rect.top;
+            long a0 = axis ? g->rect.x : g->rect.y;
             long a1 = a0 + (axis ? g->rect.width : g->rect.height) - 1;
             int n = 0;
             long far = LONG_MIN;
             for (const Entry &o : entries) {
                 const ZTRectT<int32_t> &r = o.group->rect;
-                long o0 = axis ? r.left : r.top;
+                long o0 = axis ? r.x : r.y;
                 long o1 = o0 + (axis ? r.width : r.height) - 1;
                 bool inRow = (a0 >= o0 && a0 <= o1) || (a1 >= o0 && a1 <= o1) || o.group == g;
                 if (!inRow) continue;
                 if (o.stretches[axis]) ++n;
-                far = std::max(far, long(axis ? r.top + r.height : r.left + r.width));
+                far = std::max(far, long(axis ? r.y + r.height : r.x + r.width));
             }
             if (n < 1) n = 1;
             long start = axis ? natural.top() : natural.left();
@@ -329,12 +329,12 @@ void layoutPalette(ZTPalette *p, long requestedWidth, long requestedHeight) {
     long dx = box.left(), dy = box.top();
     for (ZTGroup *g = first<ZTGroup>(p->groups); g; g = next(g)) {
         if (!laidOut(g)) continue;
-        g->rect.left -= int32_t(dx);
-        g->rect.top -= int32_t(dy);
-        g->content.left -= int32_t(dx);
-        g->content.top -= int32_t(dy);
+        g->rect.x -= int32_t(dx);
+        g->rect.y -= int32_t(dy);
+        g->content.x -= int32_t(dx);
+        g->content.y -= int32_t(dy);
         const ZTRectT<int32_t> &was = g->previous;
-        if (g->rect.left != was.left || g->rect.top != was.top || g->rect.width != was.width ||
+        if (g->rect.x != was.x || g->rect.y != was.y || g->rect.width != was.width ||
             g->rect.height != was.height)
             g->flags |= ZTGF_Recreate;
     }
@@ -355,7 +355,7 @@ void layoutPalette(ZTPalette *p, long requestedWidth, long requestedHeight) {
     for (ZTGroup *g = first<ZTGroup>(p->groups); g; g = next(g)) {
         if (laidOut(g)) continue;
         ZTRectT<int32_t> r{-int32_t(p->leftMargin), -(tab + p->topMargin), p->width, tab};
-        if (r.left != g->rect.left || r.top != g->rect.top || r.width != g->rect.width ||
+        if (r.x != g->rect.x || r.y != g->rect.y || r.width != g->rect.width ||
             r.height != g->rect.height)
             g->flags |= ZTGF_Recreate;
         g->rect = g->content = r;

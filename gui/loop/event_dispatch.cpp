@@ -42,11 +42,11 @@ ZTRectT<long> itemOnDesktop(const ZTItem *item) {
     ZTRectT<long> r = itemArea(item);
     long ox = 0, oy = 0;
     clientOrigin(item->group->palette->window, &ox, &oy);
-    return {r.left + ox, r.top + oy, r.width, r.height};
+    return {r.x + ox, r.y + oy, r.width, r.height};
 }
 
 bool contains(const ZTRectT<long> &r, long x, long y) {
-    return x >= r.left && y >= r.top && x < r.left + r.width && y < r.top + r.height;
+    return x >= r.x && y >= r.y && x < r.x + r.width && y < r.y + r.height;
 }
 
 // Calls a mouse custom event with the pointer relative to the gadget.
@@ -55,8 +55,8 @@ void customAt(ZTItem *item, uint16_t kind) {
     InputState &s = input();
     ZTRectT<long> r = itemOnDesktop(item);
     ZTCustomEvent e = customEvent(item, kind);
-    e.x = int32_t(s.pointerX - r.left);
-    e.y = int32_t(s.pointerY - r.top);
+    e.x = int32_t(s.pointerX - r.x);
+    e.y = int32_t(s.pointerY - r.y);
     e.dx = int32_t(s.dx);
     e.dy = int32_t(s.dy);
     callCustom(item, e);
@@ -89,10 +89,10 @@ void wrapPointer(long *x, long *y) {
     ZTRectT<long> d;
     platform::desktopBounds(&d);
     long nx = *x, ny = *y;
-    if (nx < d.left + WrapMargin) nx = d.left + d.width - WrapMargin - 1;
-    else if (nx >= d.left + d.width - WrapMargin) nx = d.left + WrapMargin;
-    if (ny < d.top + WrapMargin) ny = d.top + d.height - WrapMargin - 1;
-    else if (ny >= d.top + d.height - WrapMargin) ny = d.top + WrapMargin;
+    if (nx < d.x + WrapMargin) nx = d.x + d.width - WrapMargin - 1;
+    else if (nx >= d.x + d.width - WrapMargin) nx = d.x + WrapMargin;
+    if (ny < d.y + WrapMargin) ny = d.y + d.height - WrapMargin - 1;
+    else if (ny >= d.y + d.height - WrapMargin) ny = d.y + WrapMargin;
     if (nx == *x && ny == *y) return;
     platform::warpPointer(nx, ny);
     *x = nx;
@@ -164,8 +164,8 @@ void mouseMove(const platform::Message &m) {
     if (g && g->handler) {
         ZTEvent e = newEvent(ZTEV_MouseMove);
         ZTRectT<long> c = groupContent(g);
-        e.x = int32_t(m.x - c.left);
-        e.y = int32_t(m.y - c.top);
+        e.x = int32_t(m.x - c.x);
+        e.y = int32_t(m.y - c.y);
         e.palette = p;
         g->handler(&e);
         if (!ZTEnv || !isAlive(p)) return;
@@ -176,8 +176,8 @@ void mouseMove(const platform::Message &m) {
         if (item->mouseFunc) {
             ZTEvent e = newEvent(ZTEV_MouseMove);
             ZTRectT<long> r = itemArea(item);
-            e.x = int32_t(m.x - r.left);
-            e.y = int32_t(m.y - r.top);
+            e.x = int32_t(m.x - r.x);
+            e.y = int32_t(m.y - r.y);
             e.palette = p;
             item->mouseFunc(&e);
             if (!ZTEnv || !isAlive(p) || !alive(item)) return;
@@ -511,8 +511,8 @@ void deliverMouseQueue() {
         m.window = native;
         m.screenX = entry.x;
         m.screenY = entry.y;
-        m.x = entry.x - client.left;
-        m.y = entry.y - client.top;
+        m.x = entry.x - client.x;
+        m.y = entry.y - client.y;
         m.buttons = entry.buttons;
         m.time = entry.time;
         mouseMove(m);

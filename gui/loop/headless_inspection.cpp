@@ -65,8 +65,8 @@ ZTRectT<long> windowRect(ZTWindow *window) {
     if (platform::windowKind(native) == platform::WindowKind::Child) {
         ZTRectT<long> host;
         platform::windowClientRect(platform::windowParent(native), &host);
-        r.left -= host.left;
-        r.top -= host.top;
+        r.x -= host.x;
+        r.y -= host.y;
     }
     return r;
 }

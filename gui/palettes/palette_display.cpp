@@ -164,8 +164,8 @@ ZTRectT<long> pointerMonitor() {
     ZTEnvironment *env = ZTEnv;
     for (int i = 1; i < env->monitorCount && i < 4; ++i) {
         const ZTRectT<long> &m = env->monitors[i];
-        if (m.width > 0 && m.height > 0 && px >= m.left && px < m.left + m.width && py >= m.top &&
-            py < m.top + m.height)
+        if (m.width > 0 && m.height > 0 && px >= m.x && px < m.x + m.width && py >= m.y &&
+            py < m.y + m.height)
             return m;
     }
     const ZTRectT<long> &first = env->monitors[0];
@@ -189,8 +189,8 @@ ZTRectT<long> outerRect(ZTPalette *r) {
 
 void place(uint16_t placement, const ZTRectT<long> &r, const ZTRectT<long> &c, long w, long h, long gap, long *x,
            long *y) {
-    *x = placeCoordinate(xRule(placement), r.left, r.width, c.left, c.width, w, gap, r.left);
-    *y = placeCoordinate(yRule(placement), r.top, r.height, c.top, c.height, h, gap, r.top);
+    *x = placeCoordinate(xRule(placement), r.x, r.width, c.x, c.width, w, gap, r.x);
+    *y = placeCoordinate(yRule(placement), r.y, r.height, c.y, c.height, h, gap, r.y);
 }
 
 }  // namespace
@@ -284,16 +284,16 @@ int DisplayPaletteZT(TagItem *tags) {
         ZTRectT<long> r = relative && outermost(relative)->window ? outerRect(relative) : c;
         long outerW = p->width + frameW, outerH = p->height + frameH;
         if (p->mode == ZTModeDocument && !o.placementGiven && !relative) {
-            x = docArea.left + 20;
-            y = docArea.top + 30;
+            x = docArea.x + 20;
+            y = docArea.y + 30;
         } else {
             place(p->placement, r, c, outerW, outerH, 0, &x, &y);
         }
         x += o.xOffset + frameLeft;
         y += o.yOffset + frameTop;
         if (p->mode == ZTModeDocument) {
-            x -= docArea.left;
-            y -= docArea.top;
+            x -= docArea.x;
+            y -= docArea.y;
         }
     }
 

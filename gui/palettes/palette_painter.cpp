@@ -27,10 +27,10 @@ struct Painter {
     ZTDrawInfo *dc;
     ZTRectT<long> clip;
 
-    void restoreClip() { SetClipRectZT(dc, clip.left, clip.top, clip.width, clip.height); }
+    void restoreClip() { SetClipRectZT(dc, clip.x, clip.y, clip.width, clip.height); }
     bool visible(const ZTRectT<long> &r) const {
-        return r.left < clip.left + clip.width && clip.left < r.left + r.width && r.top < clip.top + clip.height &&
-               clip.top < r.top + r.height;
+        return r.x < clip.x + clip.width && clip.x < r.x + r.width && r.y < clip.y + clip.height &&
+               clip.y < r.y + r.height;
     }
 };
 
@@ -42,7 +42,7 @@ unsigned long colourOf(unsigned long pen, bool disabled) {
 void fill(Painter &p, const ZTRectT<long> &r, unsigned long colour) {
     if (r.width <= 0 || r.height <= 0) return;
     SetPenZT(p.dc, colour);
-    FillRectZT(p.dc, r.left, r.top, r.left + r.width - 1, r.top + r.height - 1);
+    FillRectZT(p.dc, r.x, r.y, r.x + r.width - 1, r.y + r.height - 1);
 }
 
 void centredText(Painter &p, const char *text, const ZTRectT<long> &r, unsigned long colour, bool small) {
@@ -51,10 +51,10 @@ void centredText(Painter &p, const char *text, const ZTRectT<long> &r, unsigned 
     SetPenZT(p.dc, colour);
     SetTextTransparencyZT(p.dc, 1);
     long x = 0, y = 0;
-    CenterTextZT(p.dc, text, r.left, r.top, r.width, r.height, &x, &y);
-    SetClipRectZT(p.dc, std::max(r.left, p.clip.left), std::max(r.top, p.clip.top),
-                  std::min(r.left + r.width, p.clip.left + p.clip.width) - std::max(r.left, p.clip.left),
-                  std::min(r.top + r.height, p.clip.top + p.clip.height) - std::max(r.top, p.clip.top));
+    CenterTextZT(p.dc, text, r.x, r.y, r.width, r.height, &x, &y);
+    SetClipRectZT(p.dc, std::max(r.x, p.clip.x), std::max(r.y, p.clip.y),
+                  std::min(r.x + r.width, p.clip.x + p.clip.width) - std::max(r.x, p.clip.x),
+                  std::min(r.y + r.height, p.clip.y + p.clip.height) - std::max(r.y, p.clip.y));
     DrawTextZT(p.dc, text, x, y);
     p.restoreClip();
 }
@@ -71,9 +71,9 @@ bool isLibraryFunction(ZTCustomFunc f) {
 
 void border(Painter &p, const ZTRectT<long> &r, bool sunken, bool disabled) {
     if (sunken)
-        (disabled ? DrawIShineBorder2ZT : DrawIShineBorderZT)(p.dc, r.left, r.top, r.width, r.height);
+        (disabled ? DrawIShineBorder2ZT : DrawIShineBorderZT)(p.dc, r.x, r.y, r.width, r.height);
     else
-        (disabled ? DrawShineBorder2ZT : DrawShineBorderZT)(p.dc, r.left, r.top, r.width, r.height);
+        (disabled ? DrawShineBorder2ZT : DrawShineBorderZT)(p.dc, r.x, r.y, r.width, r.height);
 }
 
 void paintButton(Painter &p, ZTItem *item, const ZTRectT<long> &r) {
@@ -86,11 +86,11 @@ void paintButton(Painter &p, ZTItem *item, const ZTRectT<long> &r) {
     if (item->type == ZTGadgetRadio) {
         // A box at the right edge in the fill colour at 80 %, set off by a line in pen 3.
         long boxWidth = std::max<long>(3, gadgetMetrics().grid.widths[ZTSizeStandard] / 10);
-        ZTRectT<long> box{r.left + r.width - boxWidth, r.top, boxWidth, r.height};
+        ZTRectT<long> box{r.x + r.width - boxWidth, r.y, boxWidth, r.height};
         unsigned long f = item->hasFillColour ? item->fillColour : Pen(17);
         fill(p, box, colourOf(ShadeColorZT(f, on ? 0.8 : 0.4), disabled));
         SetPenZT(p.dc, colourOf(Pen(3), disabled));
-        DrawLineZT(p.dc, box.left - 1, r.top, box.left - 1, r.top + r.height - 1);
+        DrawLineZT(p.dc, box.x - 1, r.y, box.x - 1, r.y + r.height - 1);
         textArea.width -= boxWidth;
     }
     const char *title = item->text ? item->text : item->node.name;
@@ -101,25 +101,25 @@ void paintButton(Painter &p, ZTItem *item, const ZTRectT<long> &r) {
 void paintCheckBox(Painter &p, ZTItem *item, const ZTRectT<long> &r) {
     bool disabled = item->flags & ZTIF_Disabled;
     long side = std::min<long>(13, std::min(r.width, r.height));
-    ZTRectT<long> box{r.left, r.top + (r.height - side) / 2, side, side};
+    ZTRectT<long> box{r.x, r.y + (r.height - side) / 2, side, side};
     fill(p, box, colourOf(Pen(9), disabled));
     border(p, box, true, disabled);
     if (item->state) {
         SetPenZT(p.dc, colourOf(Pen(3), disabled));
-        long x = box.left + 3, y = box.top + side / 2;
+        long x = box.x + 3, y = box.y + side / 2;
         DrawLineZT(p.dc, x, y, x + 2, y + 2);
-        DrawLineZT(p.dc, x + 2, y + 2, box.left + side - 4, box.top + 3);
+        DrawLineZT(p.dc, x + 2, y + 2, box.x + side - 4, box.y + 3);
         DrawLineZT(p.dc, x, y - 1, x + 2, y + 1);
-        DrawLineZT(p.dc, x + 2, y + 1, box.left + side - 4, box.top + 2);
+        DrawLineZT(p.dc, x + 2, y + 1, box.x + side - 4, box.y + 2);
     }
     const char *title = item->text ? item->text : item->node.name;
     if (title && *title) {
-        ZTRectT<long> textArea{box.left + side + 4, r.top, r.width - side - 4, r.height};
+        ZTRectT<long> textArea{box.x + side + 4, r.y, r.width - side - 4, r.height};
         SetFontZT(p.dc, (item->flags & ZTIF_Small) ? 1 : 0);
         long th = GetTextHeightZT(p.dc, title);
         SetPenZT(p.dc, colourOf(Pen(7), disabled));
         SetTextTransparencyZT(p.dc, 1);
-        DrawTextZT(p.dc, title, textArea.left, textArea.top + (textArea.height - th + 1) / 2);
+        DrawTextZT(p.dc, title, textArea.x, textArea.y + (textArea.height - th + 1) / 2);
     }
 }
 
@@ -142,9 +142,9 @@ void paintCycle(Painter &p, ZTItem *item, const ZTRectT<long> &r) {
     bool sunken = item->pressed && (item->flags & ZTIF_PointerInside);
     fill(p, r, colourOf(Pen(10), disabled));
     long mark = std::min<long>(r.height, 14);
-    ZTRectT<long> textArea{r.left, r.top, r.width - mark, r.height};
+    ZTRectT<long> textArea{r.x, r.y, r.width - mark, r.height};
     centredText(p, choiceText(item), textArea, colourOf(Pen(7), disabled), item->flags & ZTIF_Small);
-    arrow(p, r.left + r.width - mark / 2 - 2, r.top + r.height / 2, 3, 1, colourOf(Pen(7), disabled));
+    arrow(p, r.x + r.width - mark / 2 - 2, r.y + r.height / 2, 3, 1, colourOf(Pen(7), disabled));
     border(p, r, sunken, disabled);
 }
 
@@ -162,8 +162,8 @@ void paintTrack(Painter &p, ZTItem *track, const ZTRectT<long> &r) {
         long span = std::max<long>(range - long(track->page), 1);
         start = std::clamp<long>(travel * (long(track->state) - track->minimum) / span, 0, travel);
     }
-    ZTRectT<long> thumb = horizontal ? ZTRectT<long>{r.left + start, r.top + 1, length, r.height - 2}
-                                     : ZTRectT<long>{r.left + 1, r.top + start, r.width - 2, length};
+    ZTRectT<long> thumb = horizontal ? ZTRectT<long>{r.x + start, r.y + 1, length, r.height - 2}
+                                     : ZTRectT<long>{r.x + 1, r.y + start, r.width - 2, length};
     fill(p, thumb, colourOf(Pen(10), disabled));
     border(p, thumb, false, disabled);
 }
@@ -175,7 +175,7 @@ void paintScrollArrow(Painter &p, ZTItem *part, const ZTRectT<long> &r) {
     fill(p, r, colourOf(Pen(10), disabled));
     bool horizontal = track && track->type == ZTGadgetHScroller;
     int direction = horizontal ? (part->value816 ? 3 : 2) : (part->value816 ? 1 : 0);
-    arrow(p, r.left + r.width / 2, r.top + r.height / 2, std::max<long>(2, std::min(r.width, r.height) / 5),
+    arrow(p, r.x + r.width / 2, r.y + r.height / 2, std::max<long>(2, std::min(r.width, r.height) / 5),
           direction, colourOf(Pen(7), disabled));
     border(p, r, sunken, disabled);
 }
@@ -188,30 +188,30 @@ void paintTabStrip(Painter &p, ZTItem *item, const ZTRectT<long> &r) {
     long g = std::max<long>(2, GetAveCharWidthZT(p.dc));
     long h = r.height;
     long s = h / 2;
-    long x = r.left;
+    long x = r.x;
     for (ZTPalette *pal = w ? first<ZTPalette>(w->palettes) : nullptr; pal; pal = next(pal)) {
         const char *title = pal->title ? pal->title : "";
         long tw = GetTextWidthZT(p.dc, title);
         long width = tw + 2 * g + 2 * s;
         bool shown = pal == w->shownPalette;
         unsigned long face = shown ? GetColorZT(Pen(1)) : ShadeColorZT(Pen(1), 1.3);
-        long pts[] = {x, r.top + 1, x + width - h - 1, r.top + 1, x + width, r.top + h, x, r.top + h};
+        long pts[] = {x, r.y + 1, x + width - h - 1, r.y + 1, x + width, r.y + h, x, r.y + h};
         SetPenZT(p.dc, face);
         FillPolygonZT(p.dc, 4, pts);
         SetPenZT(p.dc, shown ? 0x000000 : DisableColorZT(0x000000));
-        DrawLineZT(p.dc, x, r.top + h - 1, x, r.top + 1);
-        DrawLineZT(p.dc, x, r.top + 1, x + width - h - 1, r.top + 1);
-        DrawLineZT(p.dc, x + width - h - 1, r.top + 1, x + width - 1, r.top + h - 1);
-        if (!shown) DrawLineZT(p.dc, x, r.top + h - 1, x + width, r.top + h - 1);
+        DrawLineZT(p.dc, x, r.y + h - 1, x, r.y + 1);
+        DrawLineZT(p.dc, x, r.y + 1, x + width - h - 1, r.y + 1);
+        DrawLineZT(p.dc, x + width - h - 1, r.y + 1, x + width - 1, r.y + h - 1);
+        if (!shown) DrawLineZT(p.dc, x, r.y + h - 1, x + width, r.y + h - 1);
         SetPenZT(p.dc, shown ? GetColorZT(Pen(4)) : DisableColorZT(GetColorZT(Pen(4))));
-        DrawLineZT(p.dc, x + 1, r.top + h - 2, x + 1, r.top + 2);
-        DrawLineZT(p.dc, x + 1, r.top + 2, x + width - h - 2, r.top + 2);
+        DrawLineZT(p.dc, x + 1, r.y + h - 2, x + 1, r.y + 2);
+        DrawLineZT(p.dc, x + 1, r.y + 2, x + width - h - 2, r.y + 2);
         unsigned long text = GetColorZT(Pen(7));
         if (!shown) text = text < 0x808081 ? DisableColorZT(text) : ShadeColorZT(text, 0.7);
         SetPenZT(p.dc, text);
         SetTextTransparencyZT(p.dc, 1);
         long ch = GetAveCharHeightZT(p.dc);
-        DrawTextZT(p.dc, title, x + 5, r.top + (h - ch + 1) / 2);
+        DrawTextZT(p.dc, title, x + 5, r.y + (h - ch + 1) / 2);
         x += width - s;
     }
 }
@@ -240,10 +240,10 @@ void paintField(Painter &p, ZTItem *item, const ZTRectT<long> &r) {
     long th = GetTextHeightZT(p.dc, text.c_str());
     SetPenZT(p.dc, colourOf(0x000000, disabled));
     SetTextTransparencyZT(p.dc, 1);
-    SetClipRectZT(p.dc, std::max(r.left + 2, p.clip.left), std::max(r.top, p.clip.top),
-                  std::min(r.left + r.width - 2, p.clip.left + p.clip.width) - std::max(r.left + 2, p.clip.left),
-                  std::min(r.top + r.height, p.clip.top + p.clip.height) - std::max(r.top, p.clip.top));
-    DrawTextZT(p.dc, text.c_str(), r.left + 4, r.top + (r.height - th + 1) / 2);
+    SetClipRectZT(p.dc, std::max(r.x + 2, p.clip.x), std::max(r.y, p.clip.y),
+                  std::min(r.x + r.width - 2, p.clip.x + p.clip.width) - std::max(r.x + 2, p.clip.x),
+                  std::min(r.y + r.height, p.clip.y + p.clip.height) - std::max(r.y, p.clip.y));
+    DrawTextZT(p.dc, text.c_str(), r.x + 4, r.y + (r.height - th + 1) / 2);
     p.restoreClip();
 }
 
@@ -252,20 +252,20 @@ void paintImage(Painter &p, ZTItem *item, const ZTRectT<long> &r) {
     if (icon && icon->depth == 32) {
         draw::DeviceContext *dc = draw::contextOf(p.dc);
         if (!dc || !dc->bitmap) return;
-        ZTRectT<long> clip{p.clip.left + p.dc->originX, p.clip.top + p.dc->originY, p.clip.width, p.clip.height};
-        long x = r.left + p.dc->originX + (r.width - icon->width) / 2;
-        long y = r.top + p.dc->originY + (r.height - icon->height) / 2;
+        ZTRectT<long> clip{p.clip.x + p.dc->originX, p.clip.y + p.dc->originY, p.clip.width, p.clip.height};
+        long x = r.x + p.dc->originX + (r.width - icon->width) / 2;
+        long y = r.y + p.dc->originY + (r.height - icon->height) / 2;
         AlphaBlendBitmapZT(icon, dc->bitmap, 0, 0, icon->width, icon->height, x, y, &clip);
         raster::unionRect(dc->changed, x, y, x + icon->width, y + icon->height);
         if (item->flags & ZTIF_Disabled) {
-            ZTRectT<long> area{std::max(x, clip.left), std::max(y, clip.top), 0, 0};
-            area.width = std::min(x + icon->width, clip.left + clip.width) - area.left;
-            area.height = std::min(y + icon->height, clip.top + clip.height) - area.top;
+            ZTRectT<long> area{std::max(x, clip.x), std::max(y, clip.y), 0, 0};
+            area.width = std::min(x + icon->width, clip.x + clip.width) - area.x;
+            area.height = std::min(y + icon->height, clip.y + clip.height) - area.y;
             if (area.width > 0 && area.height > 0) DisableBitmapZT(dc->bitmap, &area);
         }
         return;
     }
-    if (item->iconIds[0]) DrawImageZT(p.dc, item->iconIds[0], r.left, r.top);
+    if (item->iconIds[0]) DrawImageZT(p.dc, item->iconIds[0], r.x, r.y);
 }
 
 void paintItem(Painter &p, ZTItem *item) {
@@ -283,7 +283,7 @@ void paintItem(Painter &p, ZTItem *item) {
             centredText(p, text, r, colourOf(Pen(7), disabled), item->flags & ZTIF_Small);
         } else {
             long th = GetTextHeightZT(p.dc, text);
-            DrawTextZT(p.dc, text, r.left, r.top + (r.height - th) / 2);
+            DrawTextZT(p.dc, text, r.x, r.y + (r.height - th) / 2);
         }
         return;
     }
@@ -334,19 +334,19 @@ void paintGroup(Painter &p, ZTGroup *g) {
     if (g->frame) {
         // An etched frame half a margin inside the group's edge, its title over the top line.
         ZTRectT<long> c = groupContent(g);
-        long inset = std::max<long>(1, (c.left - area.left) / 2);
-        ZTRectT<long> f{area.left + inset, area.top + inset, area.width - 2 * inset, area.height - 2 * inset};
+        long inset = std::max<long>(1, (c.x - area.x) / 2);
+        ZTRectT<long> f{area.x + inset, area.y + inset, area.width - 2 * inset, area.height - 2 * inset};
         SetPenZT(p.dc, GetColorZT(Pen(5)));
-        DrawRectZT(p.dc, f.left, f.top, f.left + f.width - 2, f.top + f.height - 2);
+        DrawRectZT(p.dc, f.x, f.y, f.x + f.width - 2, f.y + f.height - 2);
         SetPenZT(p.dc, GetColorZT(Pen(4)));
-        DrawRectZT(p.dc, f.left + 1, f.top + 1, f.left + f.width - 1, f.top + f.height - 1);
+        DrawRectZT(p.dc, f.x + 1, f.y + 1, f.x + f.width - 1, f.y + f.height - 1);
         if (g->title && *g->title) {
             SetFontZT(p.dc, 0);
             SetPenZT(p.dc, GetColorZT(Pen(7)));
             SetBGPenZT(p.dc, Pen(1));
             SetTextTransparencyZT(p.dc, 0);
             long th = GetTextHeightZT(p.dc, g->title);
-            DrawTextZT(p.dc, g->title, f.left + 6, f.top - th / 2);
+            DrawTextZT(p.dc, g->title, f.x + 6, f.y - th / 2);
         }
     }
     std::vector<ZTItem *> later;
@@ -378,7 +378,7 @@ void paintPalette(Painter &p, ZTPalette *palette) {
     if (palette->flags & ZTPF_Hilite) {
         ZTRectT<long> a = paletteArea(palette);
         SetPenZT(p.dc, 0xFFFFFF00);
-        DrawRectZT(p.dc, a.left + 1, a.top + 1, a.left + a.width - 2, a.top + a.height - 2);
+        DrawRectZT(p.dc, a.x + 1, a.y + 1, a.x + a.width - 2, a.y + a.height - 2);
     }
 }
 

@@ -32,8 +32,8 @@ ZTDrawInfo *DrawBeginZT(ZTGroup *group) {
     if (!group || !group->palette) return nullptr;
     ZTDrawInfo *dc = DrawBeginZT(group->palette);
     if (!dc) return nullptr;
-    dc->originX += group->content.left;
-    dc->originY += group->content.top;
+    dc->originX += group->content.x;
+    dc->originY += group->content.y;
     return dc;
 }
 

@@ -74,8 +74,8 @@ platform::Window *makeNative(ZTWindow *w) {
 }
 
 bool inside(const ZTRectT<long> &r, long x, long y, bool edgesIncluded) {
-    if (edgesIncluded) return x >= r.left && y >= r.top && x <= r.left + r.width && y <= r.top + r.height;
-    return x >= r.left && y >= r.top && x < r.left + r.width && y < r.top + r.height;
+    if (edgesIncluded) return x >= r.x && y >= r.y && x <= r.x + r.width && y <= r.y + r.height;
+    return x >= r.x && y >= r.y && x < r.x + r.width && y < r.y + r.height;
 }
 
 ZTPalette *deepestAt(ZTPalette *p, long x, long y) {
@@ -113,17 +113,17 @@ ZTRectT<long> paletteArea(const ZTPalette *p) {
 
 ZTRectT<long> groupArea(const ZTGroup *g) {
     const ZTPalette *p = g->palette;
-    return {p->originX + g->rect.left, p->originY + g->rect.top, g->rect.width, g->rect.height};
+    return {p->originX + g->rect.x, p->originY + g->rect.y, g->rect.width, g->rect.height};
 }
 
 ZTRectT<long> groupContent(const ZTGroup *g) {
     const ZTPalette *p = g->palette;
-    return {p->originX + g->content.left, p->originY + g->content.top, g->content.width, g->content.height};
+    return {p->originX + g->content.x, p->originY + g->content.y, g->content.width, g->content.height};
 }
 
 ZTRectT<long> itemArea(const ZTItem *i) {
     const ZTPalette *p = i->group->palette;
-    return {p->originX + i->group->content.left + i->x, p->originY + i->group->content.top + i->y, i->width,
+    return {p->originX + i->group->content.x + i->x, p->originY + i->group->content.y + i->y, i->width,
             i->height};
 }
 
@@ -164,8 +164,8 @@ void clientOrigin(ZTWindow *window, long *x, long *y) {
     if (!host) return;
     ZTRectT<long> client;
     platform::windowClientRect(nativeOf(host), &client);
-    *x = client.left + ox;
-    *y = client.top + oy;
+    *x = client.x + ox;
+    *y = client.y + oy;
 }
 
 // ---------------------------------------------------------------------------
@@ -197,8 +197,8 @@ bool createMainWindow() {
         // The frame: a resizable application window whose client area holds the documents.
         const ZTRectT<long> &m = mainMonitor();
         w->mode = ZTModeApplication;
-        w->x = int32_t(m.left + 20);
-        w->y = int32_t(m.top + 30);
+        w->x = int32_t(m.x + 20);
+        w->y = int32_t(m.y + 30);
         w->width = 640;
         w->height = 480;
         d.style = platform::WindowResizable | platform::WindowMaximized;
@@ -209,13 +209,13 @@ bool createMainWindow() {
         w->mode = ZTModeApplication;
         if (FindTagItem(ZTI_WindowFlagA, env->startupTags)) {
             // A window that only anchors the palettes: nothing of it shows.
-            w->x = int32_t(all.left - 1);
-            w->y = int32_t(all.top - 1);
+            w->x = int32_t(all.x - 1);
+            w->y = int32_t(all.y - 1);
             w->width = w->height = 0;
             d.style = platform::WindowNoTitle | platform::WindowNoActivate;
         } else {
-            w->x = int32_t(all.left);
-            w->y = int32_t(all.top);
+            w->x = int32_t(all.x);
+            w->y = int32_t(all.y);
             w->width = int32_t(all.width);
             w->height = int32_t(all.height);
             d.style = platform::WindowResizable | platform::WindowMaximized;
@@ -316,7 +316,7 @@ ZTRectT<long> documentArea() {
         return r;
     }
     const ZTRectT<long> &m = mainMonitor();
-    return {m.left, m.top, m.width, m.height};
+    return {m.x, m.y, m.width, m.height};
 }
 
 bool createWindow(ZTWindow *window) {
@@ -402,7 +402,7 @@ void invalidate(ZTWindow *window, const ZTRectT<long> *rect) {
         platform::invalidateWindow(nativeOf(host), &whole);
         return;
     }
-    ZTRectT<long> r{rect->left + ox, rect->top + oy, rect->width, rect->height};
+    ZTRectT<long> r{rect->x + ox, rect->y + oy, rect->width, rect->height};
     platform::invalidateWindow(nativeOf(host), &r);
 }
 

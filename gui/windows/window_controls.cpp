@@ -148,8 +148,8 @@ void refreshPopupLimit(WindowControls &wc) {
     ZTRectT<long> d, client;
     platform::desktopBounds(&d);
     platform::windowClientRect(nativeOf(wc.window), &client);
-    wc.host.popupLimit = ctl::Rect{d.left - client.left, d.top - client.top, d.left + d.width - client.left,
-                                   d.top + d.height - client.top};
+    wc.host.popupLimit = ctl::Rect{d.x - client.x, d.y - client.y, d.x + d.width - client.x,
+                                   d.y + d.height - client.y};
 }
 
 WindowControls *target(const platform::Message &m, bool *popup) {
@@ -225,7 +225,7 @@ ctl::Rect controlRectOf(const ZTItem *item) {
     ZTRectT<long> r = itemArea(item);
     long ox = 0, oy = 0;
     nativeHost(item->group->palette->window, &ox, &oy);
-    return ctl::Rect{r.left + ox, r.top + oy, r.left + ox + r.width, r.top + oy + r.height};
+    return ctl::Rect{r.x + ox, r.y + oy, r.x + ox + r.width, r.y + oy + r.height};
 }
 
 bool itemHasWindowControl(const ZTItem *item) {
@@ -358,7 +358,7 @@ void paintWindowControls(ZTWindow *window, ZTDrawInfo *dc, const ZTRectT<long> &
     if (!wc || !context || !context->bitmap) return;
     raster::Target target = context->target();
     ctl::RasterPainter painter(target, measure(), dc->originX, dc->originY);
-    ctl::hostPaint(wc->host, painter, ctl::Rect{rect.left, rect.top, rect.left + rect.width, rect.top + rect.height});
+    ctl::hostPaint(wc->host, painter, ctl::Rect{rect.x, rect.y, rect.x + rect.width, rect.y + rect.height});
 }
 
 bool paintControlPopup(platform::Window *native, const ZTRectT<long> &) {

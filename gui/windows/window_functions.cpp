@@ -18,7 +18,7 @@ void GetWindowRectZT(ZTWindow *window, ZTRectT<long> *rect) {
     ZTWindow *host = nativeHost(window, &ox, &oy);
     if (!host) return;
     if (host != window) {
-        clientOrigin(window, &rect->left, &rect->top);
+        clientOrigin(window, &rect->x, &rect->y);
         rect->width = window->width;
         rect->height = window->height;
         return;
@@ -118,7 +118,7 @@ void SetCursorPosZT(ZTPalette *palette, long x, long y) {
 
 void SetCursorPosZT(ZTGroup *group, long x, long y) {
     if (!group || !group->palette) return;
-    SetCursorPosZT(group->palette, x + group->content.left, y + group->content.top);
+    SetCursorPosZT(group->palette, x + group->content.x, y + group->content.y);
 }
 
 void SetCursorPosZT(ZTItem *item, long x, long y) {

@@ -43,8 +43,8 @@ void unionRect(ZTRectT<long> &into, long left, long top, long right, long bottom
         into = {left, top, right - left, bottom - top};
         return;
     }
-    long l = std::min(into.left, left), t = std::min(into.top, top);
-    long r = std::max(into.left + into.width, right), b = std::max(into.top + into.height, bottom);
+    long l = std::min(into.x, left), t = std::min(into.y, top);
+    long r = std::max(into.x + into.width, right), b = std::max(into.y + into.height, bottom);
     into = {l, t, r - l, b - t};
 }
 

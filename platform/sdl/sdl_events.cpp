@@ -24,8 +24,8 @@ void outerOrigin(const Window *w, long *x, long *y) {
     ZTRectT<long> client;
     windowClientRect(w, &client);
     FrameInsets in = insetsOf(w);
-    *x = client.left - in.left;
-    *y = client.top - in.top;
+    *x = client.x - in.left;
+    *y = client.y - in.top;
 }
 
 Location locate(Window *top, long desktopX, long desktopY) {
@@ -62,8 +62,8 @@ Location locate(Window *top, long desktopX, long desktopY) {
     windowClientRect(w, &client);
     at.window = w;
     at.hit = FrameHit::Client;
-    at.x = desktopX - client.left;
-    at.y = desktopY - client.top;
+    at.x = desktopX - client.x;
+    at.y = desktopY - client.y;
     return at;
 }
 
@@ -137,7 +137,7 @@ void postScroll(Window *w, ScrollBar bar, ScrollAction action, long position) {
 long alongBar(Window *w, ScrollBar bar, long desktopX, long desktopY) {
     ZTRectT<long> client;
     windowClientRect(w, &client);
-    return bar == ScrollBar::Vertical ? desktopY - client.top : desktopX - client.left;
+    return bar == ScrollBar::Vertical ? desktopY - client.y : desktopX - client.x;
 }
 
 // The step a held arrow or track part repeats, or false for other parts.
@@ -292,8 +292,8 @@ void fillPointer(Message &m, Window *target, long desktopX, long desktopY) {
     ZTRectT<long> client;
     windowClientRect(target, &client);
     m.window = target;
-    m.x = desktopX - client.left;
-    m.y = desktopY - client.top;
+    m.x = desktopX - client.x;
+    m.y = desktopY - client.y;
     m.screenX = desktopX;
     m.screenY = desktopY;
     m.buttons = s.buttons;

@@ -50,7 +50,7 @@ ZTRectT<long> closeBox(const Layout &l) {
 }
 
 bool inside(const ZTRectT<long> &r, long x, long y) {
-    return x >= r.left && y >= r.top && x < r.left + r.width && y < r.top + r.height;
+    return x >= r.x && y >= r.y && x < r.x + r.width && y < r.y + r.height;
 }
 
 // Scroll bar rectangles in outer coordinates.
@@ -81,7 +81,7 @@ void drawArrow(raster::Target &t, long x, long y, long size, int direction) {
 
 void drawBar(const Window *w, ScrollBar bar, raster::Target &t, long ox, long oy) {
     ZTRectT<long> r = barRect(w, bar);
-    long x = ox + r.left, y = oy + r.top;
+    long x = ox + r.x, y = oy + r.y;
     raster::fillRect(t, x, y, x + r.width, y + r.height, TrackColour);
     long size = scrollBarSize();
     bool vertical = bar == ScrollBar::Vertical;
@@ -154,7 +154,7 @@ FrameHit hitFrame(const Window *w, long x, long y) {
         ZTRectT<long> r = barRect(w, bar);
         if (!inside(r, x, y)) continue;
         bool vertical = bar == ScrollBar::Vertical;
-        long along = vertical ? y - r.top : x - r.left;
+        long along = vertical ? y - r.y : x - r.x;
         long thumbStart = 0, thumbLength = 0, trackStart = 0, trackLength = 0;
         scrollThumb(w, bar, &thumbStart, &thumbLength, &trackStart, &trackLength);
         if (along < trackStart) return vertical ? FrameHit::VScrollUp : FrameHit::HScrollLeft;
@@ -211,7 +211,7 @@ void drawFrame(Window *w, raster::Target &t, long ox, long oy) {
         LayerState &s = layer();
         if (!s.frameFont) s.frameFont = fonts::openUIFont("DejaVu Sans", std::max(6L, l.caption - 7), true, false);
         ZTRectT<long> box = closeBox(l);
-        long textRight = hasCloseBox(w) ? ox + box.left - 2 : cx + cw - 2;
+        long textRight = hasCloseBox(w) ? ox + box.x - 2 : cx + cw - 2;
         if (s.frameFont && !w->title.empty()) {
             raster::Target clipped = t;
             raster::setClip(clipped, std::max(t.clipLeft, cx + 2), std::max(t.clipTop, cy),
@@ -222,7 +222,7 @@ void drawFrame(Window *w, raster::Target &t, long ox, long oy) {
                             nullptr);
         }
         if (hasCloseBox(w) && box.width > 4) {
-            long bx = ox + box.left, by = oy + box.top;
+            long bx = ox + box.x, by = oy + box.y;
             raster::fillRect(t, bx, by, bx + box.width, by + box.height, ButtonColour);
             raster::frameRect(t, bx, by, bx + box.width, by + box.height, BorderColour);
             raster::drawLine(t, bx + 3, by + 3, bx + box.width - 3, by + box.height - 3, ArrowColour);

@@ -72,8 +72,8 @@ void presentTopLevel(Window *top) {
     if (top->frameChanged) {
         rect = {0, 0, outerWidth, outerHeight};
     } else if (top->changed.width > 0 && top->changed.height > 0) {
-        rect = {top->changed.left + in.left, top->changed.top + in.top,
-                top->changed.left + in.left + top->changed.width, top->changed.top + in.top + top->changed.height};
+        rect = {top->changed.x + in.left, top->changed.y + in.top,
+                top->changed.x + in.left + top->changed.width, top->changed.y + in.top + top->changed.height};
     }
     if (!top->shown || top->minimized) return;  // presented in full when shown again
     top->changed = {};

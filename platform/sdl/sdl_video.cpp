@@ -142,13 +142,13 @@ void desktopBounds(ZTRectT<long> *bounds) {
         ZTRectT<long> r;
         if (!displayBounds(i, &r)) continue;
         if (i == 0) {
-            left = r.left, top = r.top, right = r.left + r.width, bottom = r.top + r.height;
+            left = r.x, top = r.y, right = r.x + r.width, bottom = r.y + r.height;
             continue;
         }
-        left = std::min(left, r.left);
-        top = std::min(top, r.top);
-        right = std::max(right, r.left + r.width);
-        bottom = std::max(bottom, r.top + r.height);
+        left = std::min(left, r.x);
+        top = std::min(top, r.y);
+        right = std::max(right, r.x + r.width);
+        bottom = std::max(bottom, r.y + r.height);
     }
     *bounds = {left, top, right - left, bottom - top};
 }

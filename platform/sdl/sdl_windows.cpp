@@ -217,8 +217,8 @@ void markTopChanged(Window *top, const ZTRectT<long> &rect) {
     // only when they lie outside its client area; client changes are stored as client
     // rectangles. Both meet in presentTopLevel, which works in outer coordinates.
     FrameInsets in = insetsOf(top);
-    raster::unionRect(top->changed, rect.left - in.left, rect.top - in.top, rect.left - in.left + rect.width,
-                      rect.top - in.top + rect.height);
+    raster::unionRect(top->changed, rect.x - in.left, rect.y - in.top, rect.x - in.left + rect.width,
+                      rect.y - in.top + rect.height);
 }
 
 // ---------------------------------------------------------------------------
@@ -434,7 +434,7 @@ void windowFrameRect(const Window *window, ZTRectT<long> *rect) {
             in.bottom += bottom;
         }
     }
-    *rect = {rect->left - in.left, rect->top - in.top, rect->width + in.left + in.right,
+    *rect = {rect->x - in.left, rect->y - in.top, rect->width + in.left + in.right,
              rect->height + in.top + in.bottom};
 }
 
@@ -577,8 +577,8 @@ ZTNativeBitmap *windowSurface(Window *window) {
 
 void markChanged(Window *window, const ZTRectT<long> &rect) {
     if (!alive(window)) return;
-    long l = std::max(0L, rect.left), t = std::max(0L, rect.top);
-    long r = std::min(window->width, rect.left + rect.width), b = std::min(window->height, rect.top + rect.height);
+    long l = std::max(0L, rect.x), t = std::max(0L, rect.y);
+    long r = std::min(window->width, rect.x + rect.width), b = std::min(window->height, rect.y + rect.height);
     if (l >= r || t >= b) return;
     if (window->kind == WindowKind::Child) {
         long cx = 0, cy = 0;
@@ -593,8 +593,8 @@ void invalidateWindow(Window *window, const ZTRectT<long> *rect) {
     if (!alive(window)) return;
     ZTRectT<long> whole{0, 0, window->width, window->height};
     const ZTRectT<long> &r = rect ? *rect : whole;
-    long l = std::max(0L, r.left), t = std::max(0L, r.top);
-    long rr = std::min(window->width, r.left + r.width), b = std::min(window->height, r.top + r.height);
+    long l = std::max(0L, r.x), t = std::max(0L, r.y);
+    long rr = std::min(window->width, r.x + r.width), b = std::min(window->height, r.y + r.height);
     if (l >= rr || t >= b) return;
     raster::unionRect(window->invalid, l, t, rr, b);
 }

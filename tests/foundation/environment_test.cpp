@@ -50,7 +50,7 @@ TEST(Environment, LaterMonitorTagsOverrideEarlierOnes) {
                                 reinterpret_cast<unsigned long>(&first), ZTI_Monitor2,
                                 reinterpret_cast<unsigned long>(&second), ZTI_MonitorCount, 2UL, TagDone);
     ASSERT_NE(env, nullptr);
-    EXPECT_EQ(env->monitors[1].left, 1);
+    EXPECT_EQ(env->monitors[1].x, 1);
     EXPECT_EQ(env->monitors[1].height, 4);
     CleanUpZT();
 }

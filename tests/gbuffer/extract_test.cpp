@@ -390,7 +390,7 @@ TEST_F(GBufferExtract, OutputInPlaceAndApartAgreeOnRandomFrames) {
         EXPECT_EQ(first.pixels, second.pixels);
         for (int c = 0; c < ZTGBufferChannelCount; ++c) {
             if (c == GBC_Weight) continue;  // its front is left as each output had it
-            for (int y = rect.top; y < rect.top + rect.height; ++y) {
+            for (int y = rect.y; y < rect.y + rect.height; ++y) {
                 EXPECT_EQ(0, std::memcmp(elementAt(apart[c], 0, y), elementAt(inPlace[c], 0, y),
                                          size_t(apart[c]->bytesPerRow)))
                     << "seed " << seed << " channel " << c << " row " << y;
@@ -401,7 +401,7 @@ TEST_F(GBufferExtract, OutputInPlaceAndApartAgreeOnRandomFrames) {
                 }
             }
         }
-        for (int y = rect.top; y < rect.top + rect.height; ++y) {
+        for (int y = rect.y; y < rect.y + rect.height; ++y) {
             const ZTGBufferRow &a = apart[GBC_Weight]->layerRows[y], &b = inPlace[GBC_Weight]->layerRows[y];
             ASSERT_EQ(a.count, b.count);
             if (a.count) {

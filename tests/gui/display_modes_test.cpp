@@ -86,7 +86,7 @@ TEST_F(DisplayModes, TheFrameIsTheMainWindowAndHoldsTheDocuments) {
     ZTRectT<long> area = zt::wl::documentArea();
     ZTRectT<long> client;
     GetClientRectZT(frame, &client);
-    EXPECT_EQ(area.left, client.left);
+    EXPECT_EQ(area.x, client.x);
     EXPECT_EQ(area.width, client.width);
     // An item of a document knows its place on the desktop through the frame.
     InitPaletteZT();
@@ -101,9 +101,9 @@ TEST_F(DisplayModes, TheFrameIsTheMainWindowAndHoldsTheDocuments) {
     GetItemScreenPosZT(item, &sx, &sy);
     ZTRectT<long> docClient;
     ws::windowClientRect(zt::gui::nativeOf(p->window), &docClient);
-    EXPECT_EQ(sx, docClient.left + zt::gui::itemArea(item).left);
-    EXPECT_EQ(sy, docClient.top + zt::gui::itemArea(item).top);
-    EXPECT_GE(docClient.left, client.left);
+    EXPECT_EQ(sx, docClient.x + zt::gui::itemArea(item).x);
+    EXPECT_EQ(sy, docClient.y + zt::gui::itemArea(item).y);
+    EXPECT_GE(docClient.x, client.x);
     SetAlwaysOnTopZT(1);
     EXPECT_TRUE(ws::windowStyle(zt::gui::nativeOf(frame)) & ws::WindowTopMost);
     SetAlwaysOnTopZT(0);
@@ -127,7 +127,7 @@ TEST_F(MainWindowChoices, PlainModeCoversTheDesktopAndTheFlagsShrinkOrDropIt) {
     start(hidden);
     ASSERT_NE(zt::wl::mainWindow(), nullptr);
     EXPECT_EQ(zt::wl::mainWindow()->width, 0);
-    EXPECT_EQ(zt::wl::mainWindow()->x, desktop.left - 1);
+    EXPECT_EQ(zt::wl::mainWindow()->x, desktop.x - 1);
     CleanUpZT();
     TagItem none[] = {{ZTI_NoFrame, 0}, {ZTI_WindowFlagB, 0}, {TagDone, 0}};
     start(none);

@@ -482,9 +482,9 @@ TEST_F(EventLoop, PointerPlacingAndRectangles) {
     ZTRectT<long> client{}, outer{};
     GetClientRectZT(w, &client);
     GetWindowRectZT(w, &outer);
-    EXPECT_EQ(client.left, 50);
+    EXPECT_EQ(client.x, 50);
     EXPECT_EQ(client.width, w->width);
-    EXPECT_LE(outer.left, client.left);
+    EXPECT_LE(outer.x, client.x);
     EXPECT_GE(outer.width, client.width);
     GetClientRectZT(nullptr, &client);
     EXPECT_EQ(client.width, 0);
@@ -507,7 +507,7 @@ TEST_F(EventLoop, UnlimitedMovementKeepsCounting) {
     for (int i = 0; i < 40; ++i) {
         long px = 0, py = 0;
         zt::platform::pointerPosition(&px, &py);
-        zt::test::pushMotion(native, px + 30 - client.left, py - client.top);
+        zt::test::pushMotion(native, px + 30 - client.x, py - client.y);
         pump(5);
     }
     long reported = customSeen().back().x;
@@ -540,9 +540,9 @@ TEST_F(EventLoop, DrawingContextsOnPalettesGroupsAndItems) {
     ASSERT_NE(onPalette, nullptr);
     EXPECT_EQ(onItem->deviceContext, onPalette->deviceContext);  // one window, one device context
     EXPECT_EQ(onPalette->originX, p->originX);
-    EXPECT_EQ(onGroup->originX, p->originX + custom->group->content.left);
-    EXPECT_EQ(onItem->originX, p->originX + custom->group->content.left + custom->x);
-    EXPECT_EQ(onItem->originY, p->originY + custom->group->content.top + custom->y);
+    EXPECT_EQ(onGroup->originX, p->originX + custom->group->content.x);
+    EXPECT_EQ(onItem->originX, p->originX + custom->group->content.x + custom->x);
+    EXPECT_EQ(onItem->originY, p->originY + custom->group->content.y + custom->y);
     DrawEndZT(onGroup);
     DrawEndZT(onPalette);
     SetPenZT(onItem, 0x00ABCDEFUL);

@@ -64,7 +64,7 @@ protected:
             auto *group = reinterpret_cast<ZTGroup *>(g);
             for (Node *n = group->items.head; n->succ; n = n->succ) {
                 auto *item = reinterpret_cast<ZTItem *>(n);
-                long x = p->originX + group->content.left + item->x, y = p->originY + group->content.top + item->y;
+                long x = p->originX + group->content.x + item->x, y = p->originY + group->content.y + item->y;
                 zt::gui::createGadgetControl(host, item, ctl::Rect{x, y, x + item->width, y + item->height});
             }
         }

@@ -67,9 +67,9 @@ inline std::ostream &operator<<(std::ostream &os, const Rect &r) {
 }
 
 inline Rect rectOf(const ZTItem *i) { return {i->x, i->y, i->width, i->height}; }
-inline Rect rectOf(const ZTGroup *g) { return {g->rect.left, g->rect.top, g->rect.width, g->rect.height}; }
+inline Rect rectOf(const ZTGroup *g) { return {g->rect.x, g->rect.y, g->rect.width, g->rect.height}; }
 inline Rect contentOf(const ZTGroup *g) {
-    return {g->content.left, g->content.top, g->content.width, g->content.height};
+    return {g->content.x, g->content.y, g->content.width, g->content.height};
 }
 
 #endif

@@ -115,7 +115,7 @@ TEST_F(GuiTest, FixedPaletteOpensCentredOnTheMonitor) {
     EXPECT_EQ(p->originX, 12);
     EXPECT_EQ(p->originY, 12);
     EXPECT_EQ(w->marker, ZTWindowMarker);
-    EXPECT_EQ(zt::headless::windowRect(w).left, w->x);
+    EXPECT_EQ(zt::headless::windowRect(w).x, w->x);
     EXPECT_TRUE(zt::headless::windowVisible(w));
     EXPECT_STREQ(zt::headless::windowTitle(w), "Test");
     EXPECT_EQ(w->shownPalette, p);

@@ -87,8 +87,8 @@ protected:
     // Client coordinates of a point of an item in its native window.
     static void itemPoint(ZTItem *item, long x, long y, long *wx, long *wy) {
         ZTRectT<long> r = zt::gui::itemArea(item);
-        *wx = r.left + x;
-        *wy = r.top + y;
+        *wx = r.x + x;
+        *wy = r.y + y;
     }
     static void moveTo(ZTItem *item, long x, long y) {
         long wx = 0, wy = 0;

@@ -95,8 +95,8 @@ TEST_F(WindowControls, GadgetsOfTheControlSetGetTheirControls) {
     EXPECT_EQ(entry(RealId)->text, "0.00");
     ZTRectT<long> r = zt::gui::itemArea(item(ListId));
     ctl::Rect b = ctl::controlBounds(*control(ListId));
-    EXPECT_EQ(b.left, r.left);
-    EXPECT_EQ(b.top, r.top);
+    EXPECT_EQ(b.left, r.x);
+    EXPECT_EQ(b.top, r.y);
     EXPECT_EQ(b.width(), r.width);
 }
 

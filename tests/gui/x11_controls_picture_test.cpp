@@ -120,7 +120,7 @@ TEST_F(ControlsPicture, ScreenMatchesTheReferencePicture) {
     GetClientRectZT(p->window, &client);
     ASSERT_GT(client.width, 0);
     zt::test::ScreenShot shot;
-    ASSERT_TRUE(zt::test::grabScreen(server_.display(), client.left, client.top, client.width, client.height, &shot));
+    ASSERT_TRUE(zt::test::grabScreen(server_.display(), client.x, client.y, client.width, client.height, &shot));
     Picture actual{client.width, client.height, shot.pixels};
 
     std::string reference = std::string(ZT_TEST_DATA_DIR) + ReferenceName;

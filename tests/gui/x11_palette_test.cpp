@@ -143,18 +143,18 @@ protected:
         ZTRectT<long> client;
         GetClientRectZT(palette_->window, &client);
         ScreenShot shot;
-        if (!zt::test::grabScreen(server_.display(), client.left + left, client.top + top, width, height, &shot))
+        if (!zt::test::grabScreen(server_.display(), client.x + left, client.y + top, width, height, &shot))
             return -1;
         long bad = 0;
         for (long y = 0; y < height; ++y)
             for (long x = 0; x < width; ++x)
-                bad += shot.at(client.left + left + x, client.top + top + y) != drawn(left + x, top + y);
+                bad += shot.at(client.x + left + x, client.y + top + y) != drawn(left + x, top + y);
         return bad;
     }
 
     long mismatchesOver(ZTItem *i) {
         ZTRectT<long> r = zt::gui::itemArea(i);
-        return mismatches(r.left, r.top, r.width, r.height);
+        return mismatches(r.x, r.y, r.width, r.height);
     }
 
     int xdotool(std::vector<std::string> args) {
@@ -173,17 +173,17 @@ TEST_F(RealPalette, TheScreenShowsWhatTheLibraryDrew) {
     EXPECT_EQ(mismatchesOver(item(1)), 0);
     // The swatch's halves, and the button face in the style pen.
     ZTRectT<long> swatchArea = zt::gui::itemArea(item(1));
-    EXPECT_EQ(drawn(swatchArea.left + 5, swatchArea.top + swatchArea.height - 5), 0x00C00000u);
-    EXPECT_EQ(drawn(swatchArea.left + swatchArea.width - 5, swatchArea.top + 5), 0x0000C000u);
+    EXPECT_EQ(drawn(swatchArea.x + 5, swatchArea.y + swatchArea.height - 5), 0x00C00000u);
+    EXPECT_EQ(drawn(swatchArea.x + swatchArea.width - 5, swatchArea.y + 5), 0x0000C000u);
     ZTRectT<long> button = zt::gui::itemArea(item(2));
-    EXPECT_EQ(drawn(button.left + button.width / 2, button.top + 3), uint32_t(GetColorZT(ZTPenBase + 10)));
+    EXPECT_EQ(drawn(button.x + button.width / 2, button.y + 3), uint32_t(GetColorZT(ZTPenBase + 10)));
     ZTRectT<long> client;
     GetClientRectZT(palette_->window, &client);
     ScreenShot shot;
-    ASSERT_TRUE(zt::test::grabScreen(server_.display(), client.left, client.top, client.width, client.height, &shot));
-    EXPECT_EQ(shot.at(client.left + button.left + button.width / 2, client.top + button.top + 3),
+    ASSERT_TRUE(zt::test::grabScreen(server_.display(), client.x, client.y, client.width, client.height, &shot));
+    EXPECT_EQ(shot.at(client.x + button.x + button.width / 2, client.y + button.y + 3),
               uint32_t(GetColorZT(ZTPenBase + 10)));
-    EXPECT_EQ(shot.at(client.left + 3, client.top + 3), uint32_t(GetColorZT(ZTPenBase + 1)));
+    EXPECT_EQ(shot.at(client.x + 3, client.y + 3), uint32_t(GetColorZT(ZTPenBase + 1)));
 }
 
 TEST_F(RealPalette, RealClicksOperateTheGadgetsAndTheyRedraw) {
@@ -209,14 +209,14 @@ TEST_F(RealPalette, RealClicksOperateTheGadgetsAndTheyRedraw) {
     ASSERT_TRUE(pumpUntil([this] { return item(1)->state == 1; }));
     pump(200);
     ZTRectT<long> swatchArea = zt::gui::itemArea(item(1));
-    EXPECT_EQ(drawn(swatchArea.left + 5, swatchArea.top + swatchArea.height - 5), 0x0000C000u);
+    EXPECT_EQ(drawn(swatchArea.x + 5, swatchArea.y + swatchArea.height - 5), 0x0000C000u);
     EXPECT_EQ(mismatchesOver(item(1)), 0);
     ZTRectT<long> client;
     GetClientRectZT(palette_->window, &client);
     ScreenShot shot;
-    ASSERT_TRUE(zt::test::grabScreen(server_.display(), client.left + swatchArea.left, client.top + swatchArea.top,
+    ASSERT_TRUE(zt::test::grabScreen(server_.display(), client.x + swatchArea.x, client.y + swatchArea.y,
                                      swatchArea.width, swatchArea.height, &shot));
-    EXPECT_EQ(shot.at(client.left + swatchArea.left + 5, client.top + swatchArea.top + swatchArea.height - 5),
+    EXPECT_EQ(shot.at(client.x + swatchArea.x + 5, client.y + swatchArea.y + swatchArea.height - 5),
               0x0000C000u);
     bool pressed = false, released = false;
     for (uint16_t k : recorded().custom) {
@@ -233,7 +233,7 @@ TEST_F(RealPalette, RealClicksOperateTheGadgetsAndTheyRedraw) {
     pump(150);
     EXPECT_EQ(mismatchesOver(item(3)), 0);
     ZTRectT<long> toggle = zt::gui::itemArea(item(3));
-    EXPECT_EQ(drawn(toggle.left + toggle.width / 2, toggle.top + 3), uint32_t(GetColorZT(ZTPenBase + 17)));
+    EXPECT_EQ(drawn(toggle.x + toggle.width / 2, toggle.y + 3), uint32_t(GetColorZT(ZTPenBase + 17)));
 }
 
 TEST_F(RealPalette, RealKeysReachTheApplication) {

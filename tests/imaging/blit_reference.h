@@ -77,8 +77,8 @@ inline void copy(const Img &s, const Img &d, long sx, long sy, long w, long h, l
     for (long j = 0; j < h; ++j)
         for (long i = 0; i < w; ++i) {
             long x = dx + i, y = dy + j;
-            if (mask && !(x >= mask->left && x < mask->left + mask->width && y >= mask->top &&
-                          y < mask->top + mask->height))
+            if (mask && !(x >= mask->x && x < mask->x + mask->width && y >= mask->y &&
+                          y < mask->y + mask->height))
                 continue;
             copyPixel(s, sx + i, sy + j, d, x, y, raw);
         }
@@ -90,9 +90,9 @@ inline void scale(const Img &s, const Img &d, const ZTRectT<long> *sr, const ZTR
     ZTRectT<long> b = dr ? *dr : ZTRectT<long>{0, 0, d.w, d.h};
     if (b.width <= 0 || b.height <= 0) return;
     int64_t stepX = int64_t(a.width) * 65536 / b.width, stepY = int64_t(a.height) * 65536 / b.height;
-    long x0 = b.left, x1 = std::min(b.left + b.width, d.w);
-    long y0 = b.top, y1 = std::min(b.top + b.height, d.h);
-    int64_t sx0 = int64_t(a.left) * 65536, sy = int64_t(a.top) * 65536;
+    long x0 = b.x, x1 = std::min(b.x + b.width, d.w);
+    long y0 = b.y, y1 = std::min(b.y + b.height, d.h);
+    int64_t sx0 = int64_t(a.x) * 65536, sy = int64_t(a.y) * 65536;
     if (x0 < 0) sx0 -= x0 * stepX, x0 = 0;
     if (y0 < 0) sy -= y0 * stepY, y0 = 0;
     for (long y = y0; y < y1; ++y, sy += stepY) {
@@ -125,10 +125,10 @@ inline void blend(const Img &s, const Img &d, long sx, long sy, long w, long h, 
     ZTRectT<long> c = clip ? *clip : ZTRectT<long>{0, 0, d.w, d.h};
     if (w < 0) w = s.w;
     if (h < 0) h = s.h;
-    if (dx < c.left) sx += c.left - dx, w -= c.left - dx, dx = c.left;
-    if (dy < c.top) sy += c.top - dy, h -= c.top - dy, dy = c.top;
-    if (dx + w > c.left + c.width) w = c.left + c.width - dx;
-    if (dy + h > c.top + c.height) h = c.top + c.height - dy;
+    if (dx < c.x) sx += c.x - dx, w -= c.x - dx, dx = c.x;
+    if (dy < c.y) sy += c.y - dy, h -= c.y - dy, dy = c.y;
+    if (dx + w > c.x + c.width) w = c.x + c.width - dx;
+    if (dy + h > c.y + c.height) h = c.y + c.height - dy;
     for (long j = 0; j < h; ++j)
         for (long i = 0; i < w; ++i) blendPixel(s, sx + i, sy + j, d, dx + i, dy + j, false, 0);
 }

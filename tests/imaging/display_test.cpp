@@ -39,8 +39,8 @@ TEST_P(MonitorLayout, IsReadFromTheDisplays) {
     GetMonitorInfoZT(&count, &m[0], &m[1], &m[2], &m[3]);
     ASSERT_EQ(count, l.count);
     for (long i = 0; i < count; ++i) {
-        EXPECT_EQ(m[i].left, l.monitors[size_t(i)].left) << i;
-        EXPECT_EQ(m[i].top, l.monitors[size_t(i)].top) << i;
+        EXPECT_EQ(m[i].x, l.monitors[size_t(i)].x) << i;
+        EXPECT_EQ(m[i].y, l.monitors[size_t(i)].y) << i;
         EXPECT_EQ(m[i].width, l.monitors[size_t(i)].width) << i;
         EXPECT_EQ(m[i].height, l.monitors[size_t(i)].height) << i;
     }
@@ -92,7 +92,7 @@ TEST(DisplayStartup, InitReadsTheMonitorsAndTagsOverrideThem) {
     ZTEnvironment *env = InitZT(nullptr, nullptr, nullptr, nullptr, TagDone);
     ASSERT_NE(env, nullptr);
     EXPECT_EQ(env->monitorCount, 2);
-    EXPECT_EQ(env->monitors[1].left, 1920);
+    EXPECT_EQ(env->monitors[1].x, 1920);
     CleanUpZT();
     ZTRectT<long> given{10, 20, 1000, 700};
     env = InitZT(nullptr, nullptr, nullptr, nullptr, ZTI_MonitorCount, 1UL, ZTI_Monitor1,

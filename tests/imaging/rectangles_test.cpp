@@ -9,8 +9,8 @@ using LRect = ZTRectT<long>;
 using DRect = ZTRectT<double>;
 
 static void expectRect(const LRect &r, long x, long y, long w, long h) {
-    EXPECT_EQ(r.left, x);
-    EXPECT_EQ(r.top, y);
+    EXPECT_EQ(r.x, x);
+    EXPECT_EQ(r.y, y);
     EXPECT_EQ(r.width, w);
     EXPECT_EQ(r.height, h);
 }
@@ -75,9 +75,9 @@ TEST(Rectangles, IntersectCases) {
         {{0, 0, 10, 10}, {2, 3, 4, 5}, 1, {2, 3, 4, 5}},    // containment
     };
     for (Case &c : cases) {
-        SCOPED_TRACE(testing::Message() << c.b.left << "," << c.b.top);
+        SCOPED_TRACE(testing::Message() << c.b.x << "," << c.b.y);
         EXPECT_EQ(c.a.Intersect(c.b), c.result);
-        expectRect(c.a, c.expected.left, c.expected.top, c.expected.width, c.expected.height);
+        expectRect(c.a, c.expected.x, c.expected.y, c.expected.width, c.expected.height);
     }
 }
 
@@ -85,7 +85,7 @@ TEST(Rectangles, DoubleRectanglesWithNaNAreEmpty) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     DRect r{0, 0, nan, 5};
     r.Union(2.0, 3.0);
-    EXPECT_DOUBLE_EQ(r.left, 2.0);
+    EXPECT_DOUBLE_EQ(r.x, 2.0);
     EXPECT_DOUBLE_EQ(r.width, 1.0);
 
     DRect a{0, 0, 10, 10};
@@ -94,6 +94,6 @@ TEST(Rectangles, DoubleRectanglesWithNaNAreEmpty) {
 
     DRect b{0, 0, 1.5, 1.5};
     EXPECT_EQ(b.Intersect(DRect{1.0, 1.0, 4, 4}), 1);
-    EXPECT_DOUBLE_EQ(b.left, 1.0);
+    EXPECT_DOUBLE_EQ(b.x, 1.0);
     EXPECT_DOUBLE_EQ(b.width, 0.5);
 }

@@ -224,8 +224,8 @@ TEST(Raster, ChangedRectangleGrowsWithWrites) {
     t.changed = &changed;
     raster::setPixel(t, 3, 4, Ink);
     raster::fillRect(t, 10, 12, 12, 15, Ink);
-    EXPECT_EQ(changed.left, 3);
-    EXPECT_EQ(changed.top, 4);
+    EXPECT_EQ(changed.x, 3);
+    EXPECT_EQ(changed.y, 4);
     EXPECT_EQ(changed.width, 9);
     EXPECT_EQ(changed.height, 11);
     raster::fillRect(t, 30, 30, 40, 40, Ink);  // nothing written: nothing grows

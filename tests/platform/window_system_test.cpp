@@ -90,7 +90,7 @@ TEST_F(WindowSystem, HeadlessDisplayLayoutCanBeSet) {
     EXPECT_EQ(ws::displayCount(), 2);
     ZTRectT<long> r;
     ASSERT_TRUE(ws::displayBounds(1, &r));
-    EXPECT_EQ(r.left, 1920);
+    EXPECT_EQ(r.x, 1920);
     EXPECT_FALSE(ws::displayBounds(2, &r));
     ws::desktopBounds(&r);
     EXPECT_EQ(r.width, 3200);
@@ -135,8 +135,8 @@ TEST_F(WindowSystem, InvalidAreasMergeIntoOnePaint) {
     ws::invalidateWindow(w, &outside);
     std::vector<Message> paints = only(drain(), MessageKind::Paint);
     ASSERT_EQ(paints.size(), 1u);
-    EXPECT_EQ(paints[0].rect.left, 10);
-    EXPECT_EQ(paints[0].rect.top, 10);
+    EXPECT_EQ(paints[0].rect.x, 10);
+    EXPECT_EQ(paints[0].rect.y, 10);
     EXPECT_EQ(paints[0].rect.width, 50);
     EXPECT_EQ(paints[0].rect.height, 60);
 }
@@ -223,8 +223,8 @@ TEST_F(WindowSystem, PointerMessagesGoToTheWindowUnderThePointer) {
     ws::pointerPosition(&px, &py);
     ZTRectT<long> client;
     ws::windowClientRect(child, &client);
-    EXPECT_EQ(px, client.left + 1);
-    EXPECT_EQ(py, client.top + 2);
+    EXPECT_EQ(px, client.x + 1);
+    EXPECT_EQ(py, client.y + 2);
 }
 
 TEST_F(WindowSystem, ButtonsCarryTheirStateAndDoubleClicks) {
@@ -297,8 +297,8 @@ TEST_F(WindowSystem, DraggingTheCaptionMovesAChild) {
     std::vector<Message> all = drain();
     ZTRectT<long> client;
     ws::windowClientRect(child, &client);
-    EXPECT_EQ(client.left, 35);
-    EXPECT_EQ(client.top, 45);
+    EXPECT_EQ(client.x, 35);
+    EXPECT_EQ(client.y, 45);
     EXPECT_FALSE(only(all, MessageKind::Moved).empty());
     EXPECT_TRUE(only(all, MessageKind::ButtonDown).empty());
 }

@@ -91,11 +91,11 @@ protected:
         ZTRectT<long> client;
         ws::windowClientRect(w, &client);
         ScreenShot shot;
-        ASSERT_TRUE(zt::test::grabScreen(server_.display(), client.left, client.top, client.width, client.height, &shot));
+        ASSERT_TRUE(zt::test::grabScreen(server_.display(), client.x, client.y, client.width, client.height, &shot));
         long mismatches = 0;
         for (long y = 0; y < client.height; ++y)
             for (long x = 0; x < client.width; ++x)
-                if (shot.at(client.left + x, client.top + y) != surfacePixel(w, x, y)) ++mismatches;
+                if (shot.at(client.x + x, client.y + y) != surfacePixel(w, x, y)) ++mismatches;
         EXPECT_EQ(mismatches, 0);
     }
 
@@ -127,10 +127,10 @@ TEST_F(RealWindow, PresentedPixelsAreWhatTheScreenShows) {
     ZTRectT<long> client;
     ws::windowClientRect(w, &client);
     ScreenShot shot;
-    ASSERT_TRUE(zt::test::grabScreen(server_.display(), client.left, client.top, 160, 100, &shot));
-    EXPECT_EQ(shot.at(client.left + 105, client.top + 55), 0x00FF00FFu);
-    EXPECT_EQ(shot.at(client.left + 20, client.top + 20), 0x00FF0000u);
-    EXPECT_EQ(shot.at(client.left + 5, client.top + 5), 0x00336699u);
+    ASSERT_TRUE(zt::test::grabScreen(server_.display(), client.x, client.y, 160, 100, &shot));
+    EXPECT_EQ(shot.at(client.x + 105, client.y + 55), 0x00FF00FFu);
+    EXPECT_EQ(shot.at(client.x + 20, client.y + 20), 0x00FF0000u);
+    EXPECT_EQ(shot.at(client.x + 5, client.y + 5), 0x00336699u);
 }
 
 TEST_F(RealWindow, ChildWindowsAreCompositedOnScreen) {
@@ -154,15 +154,15 @@ TEST_F(RealWindow, ChildWindowsAreCompositedOnScreen) {
     ws::presentWindows();
     ZTRectT<long> cr;
     ws::windowClientRect(child, &cr);
-    EXPECT_EQ(cr.left, 90);
-    EXPECT_EQ(cr.top, 90);
+    EXPECT_EQ(cr.x, 90);
+    EXPECT_EQ(cr.y, 90);
     ScreenShot shot;
     ASSERT_TRUE(zt::test::grabScreen(server_.display(), 50, 40, 300, 200, &shot));
-    EXPECT_EQ(shot.at(cr.left, cr.top), 0x00C0FFC0u);
-    EXPECT_EQ(shot.at(cr.left + 99, cr.top + 59), 0x00C0FFC0u);
+    EXPECT_EQ(shot.at(cr.x, cr.y), 0x00C0FFC0u);
+    EXPECT_EQ(shot.at(cr.x + 99, cr.y + 59), 0x00C0FFC0u);
     EXPECT_EQ(shot.at(55, 45), 0x00202020u);
-    for (long x = cr.left; x < cr.left + 100; x += 7) {
-        uint32_t caption = shot.at(x, cr.top - 5);
+    for (long x = cr.x; x < cr.x + 100; x += 7) {
+        uint32_t caption = shot.at(x, cr.y - 5);
         EXPECT_NE(caption, 0x00202020u);
         EXPECT_NE(caption, 0x00C0FFC0u);
     }
