@@ -70,7 +70,7 @@ bool writeClip(const std::string &path) {
 }
 
 bool readClip(const std::string &path, ZTBitmap *frame) {
-    ZTClip *clip = OpenClipZT(const_cast<char *>(path.c_str()), ZTOC_NoAlphaGuess, 1ul, TagDone);
+    ZTClip *clip = OpenClipZT(path.c_str(), ZTOC_NoAlphaGuess, 1ul, TagDone);
     if (!clip) return false;
     bool ok = BeginClipIOZT(clip, TagDone);
     for (int i = 0; ok && i < clip->sourceFrames; ++i) {

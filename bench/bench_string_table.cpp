@@ -54,7 +54,7 @@ void BM_LoadStringFile(benchmark::State &state) {
         state.PauseTiming();
         start();
         state.ResumeTiming();
-        if (!AppendStringFileZT(const_cast<char *>("bench.txt"))) state.SkipWithError("load failed");
+        if (!AppendStringFileZT("bench.txt")) state.SkipWithError("load failed");
         state.PauseTiming();
         CleanUpZT();
         state.ResumeTiming();
@@ -65,7 +65,7 @@ BENCHMARK(BM_LoadStringFile)->Unit(benchmark::kMillisecond);
 
 void BM_LookUpEveryId(benchmark::State &state) {
     start();
-    AppendStringFileZT(const_cast<char *>("bench.txt"));
+    AppendStringFileZT("bench.txt");
     size_t found = 0;
     for (auto _ : state) {
         for (unsigned long id : files().ids) found += *GetStringZT(id) != 0;

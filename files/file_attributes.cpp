@@ -20,13 +20,13 @@ bool withoutTrailingSeparator(const char *name, char (&to)[RenameNameMax + 1]) {
 
 }  // namespace
 
-int FileExistsZT(char *name) {
+int FileExistsZT(const char *name) {
     if (!name || !*name) return 0;
     zt::platform::PathInfo info;
     return zt::platform::pathInfo(name, true, &info) == 0 ? 1 : 0;
 }
 
-int DeleteFileZT(char *name) {
+int DeleteFileZT(const char *name) {
     if (!name) return 0;
     if (int error = zt::platform::removeFile(name)) {
         zt::files::setSystemError(error);
@@ -35,7 +35,7 @@ int DeleteFileZT(char *name) {
     return 1;
 }
 
-int RenameFileZT(char *from, char *to) {
+int RenameFileZT(const char *from, const char *to) {
     if (!from || !to) return 0;
     char source[RenameNameMax + 1], target[RenameNameMax + 1];
     if (!withoutTrailingSeparator(from, source) || !withoutTrailingSeparator(to, target)) return 0;

@@ -20,7 +20,7 @@ bool nextByte(ZTFileInfo *file, uint8_t *byte) {
 
 }  // namespace
 
-int FPutStringZT(ZTFileInfo *file, char *text) {
+int FPutStringZT(ZTFileInfo *file, const char *text) {
     if (!file || !text) return 0;
     size_t length = std::strlen(text);
     char local[512];

@@ -66,7 +66,7 @@ ZTFileInfo *openDisk(const char *name, ZTFilePermission permission, FileAccess a
 
 }  // namespace
 
-ZTFileInfo *CreateFileZT(char *name, ZTFilePermission permission, unsigned long, unsigned long) {
+ZTFileInfo *CreateFileZT(const char *name, ZTFilePermission permission, unsigned long, unsigned long) {
     zt::files::setError(ZTERR_CreateFailed);
     if (!name) return nullptr;
     ZTFileInfo *file = openDisk(name, permission, accessFor(permission), true);
@@ -74,7 +74,7 @@ ZTFileInfo *CreateFileZT(char *name, ZTFilePermission permission, unsigned long,
     return file;
 }
 
-ZTFileInfo *OpenFileZT(char *name, ZTFilePermission permission) {
+ZTFileInfo *OpenFileZT(const char *name, ZTFilePermission permission) {
     zt::files::setError(ZTERR_NotFound);
     if (!name) return nullptr;
     ZTFileInfo *file = openDisk(name, permission, accessFor(permission), false);
@@ -82,7 +82,7 @@ ZTFileInfo *OpenFileZT(char *name, ZTFilePermission permission) {
     return file;
 }
 
-ZTFileInfo *OpenFolderZT(char *name) {
+ZTFileInfo *OpenFolderZT(const char *name) {
     zt::files::setError(ZTERR_NotFound);
     if (!name) return nullptr;
     ZTFileInfo *file = openDisk(name, ZTFileReadWrite, FileAccess::Folder, false);

@@ -24,13 +24,13 @@ char *MakeFileSpecZT(const char *path) {
     return spec;
 }
 
-char *CopyFileSpecZT(char *spec) { return MakeFileSpecZT(spec); }
+char *CopyFileSpecZT(const char *spec) { return MakeFileSpecZT(spec); }
 
 void FreeFileSpecZT(char *spec) { FreeMemoryZT(spec); }
 
-char *MakeNewFileSpecZT(char *spec, char *extension) {
+char *MakeNewFileSpecZT(const char *spec, const char *extension) {
     if (!spec) return nullptr;
-    if (!extension) extension = const_cast<char *>("");
+    if (!extension) extension = "";
     size_t length = std::strlen(spec);
     // A "." among the last five characters (and within the name part) starts the old extension.
     size_t keep = length;
@@ -51,7 +51,7 @@ char *MakeNewFileSpecZT(char *spec, char *extension) {
     return result;
 }
 
-void GetFileNameZT(char *spec, char *to) {
+void GetFileNameZT(const char *spec, char *to) {
     if (!to) return;
     if (!spec) {
         *to = 0;
@@ -60,7 +60,7 @@ void GetFileNameZT(char *spec, char *to) {
     std::strcpy(to, spec + zt::files::namePartOffset(spec));
 }
 
-int GetPathZT(char *spec, char *to) {
+int GetPathZT(const char *spec, char *to) {
     if (!to) return 1;
     if (!spec) {
         *to = 0;
@@ -76,7 +76,7 @@ int GetPathZT(char *spec, char *to) {
     return 1;
 }
 
-int FileSpecCompareZT(char *a, char *b) {
+int FileSpecCompareZT(const char *a, const char *b) {
     if (!a || !b) return a == b ? 1 : 0;
     return CompareNamesZT(a, b) == 0 ? 1 : 0;
 }
@@ -90,7 +90,7 @@ void ConvertDOStoPathZT(char *) {}
 
 void ConvertPathtoDOSZT(char *) {}
 
-void FileSpecToDosZT(char *to, char *spec) {
+void FileSpecToDosZT(char *to, const char *spec) {
     if (!to) return;
     if (!spec) {
         *to = 0;

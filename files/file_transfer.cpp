@@ -121,7 +121,7 @@ int ReadFileZT(ZTFileInfo *file, void *to, unsigned long bytes) {
     return 0;
 }
 
-int WriteFileZT(ZTFileInfo *file, void *from, unsigned long bytes) {
+int WriteFileZT(ZTFileInfo *file, const void *from, unsigned long bytes) {
     if (!file || (!from && bytes)) return 0;
     if (bytes == 0) return 1;
     auto *source = static_cast<const uint8_t *>(from);

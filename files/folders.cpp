@@ -27,7 +27,7 @@ void deleteContents(const std::string &folder) {
 
 }  // namespace
 
-int CreateDirZT(char *path) {
+int CreateDirZT(const char *path) {
     if (!path) return 1;
     int error = zt::platform::makeFolder(path);
     if (error == 0) return 1;
@@ -37,7 +37,7 @@ int CreateDirZT(char *path) {
     return 0;
 }
 
-int DeleteDirZT(char *path) {
+int DeleteDirZT(const char *path) {
     if (!path || !*path) return 1;
     std::string folder = zt::files::asFolder(path);
     // Looked at without the final "/", which would lead through a link.

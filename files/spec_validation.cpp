@@ -59,7 +59,7 @@ std::vector<char> workingCopy(const std::string &text) {
     return buffer;
 }
 
-bool exists(const std::string &path) { return FileExistsZT(const_cast<char *>(path.c_str())) != 0; }
+bool exists(const std::string &path) { return FileExistsZT(path.c_str()) != 0; }
 
 bool sequenceHasAll(const std::string &templatePath, const Options &options) {
     std::vector<char> name = workingCopy(templatePath);

@@ -15,7 +15,7 @@ constexpr long StoredTextRoom = ZTMaxStoredPath + 1;
 
 }  // namespace
 
-int WriteFileSpecZT(ZTFileInfo *file, char *spec) {
+int WriteFileSpecZT(ZTFileInfo *file, const char *spec) {
     if (!file || !spec) return 0;
     size_t length = std::strlen(spec);
     if (length > 0x7FFFFFF0u) return 0;
@@ -23,7 +23,7 @@ int WriteFileSpecZT(ZTFileInfo *file, char *spec) {
     if (!PutLongZT(file, stored)) return 0;
     static const char pad[2] = {0, 0};
     if (!WriteFileZT(file, spec, length)) return 0;
-    return WriteFileZT(file, const_cast<char *>(pad), static_cast<unsigned long>(stored) - length);
+    return WriteFileZT(file, pad, static_cast<unsigned long>(stored) - length);
 }
 
 char *ReadFileSpecZT(ZTFileInfo *file, TagItem *tags) {

@@ -55,7 +55,7 @@ char *byModule(const char *spec, const ZTFormatDesc *module, bool stripNumbering
 
 }  // namespace
 
-char *MakeValidExtensionZT(char *spec, int byModuleFlag, const void *descriptor, int, int stripNumbering) {
+char *MakeValidExtensionZT(const char *spec, int byModuleFlag, const void *descriptor, int, int stripNumbering) {
     if (!spec) return nullptr;
     if (!descriptor) return MakeFileSpecZT(spec);
     if (!byModuleFlag) return byFileType(spec, static_cast<const ZTFileTypeDescriptor *>(descriptor));

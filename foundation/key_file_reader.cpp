@@ -11,7 +11,7 @@ namespace zt::keys {
 
 void readKeyFileAt(const char *path, ZTKeySection *sections) {
     CleanupKeySectionZT(sections);
-    ZTFileInfo *file = OpenFileZT(const_cast<char *>(path), ZTFileRead);
+    ZTFileInfo *file = OpenFileZT(path, ZTFileRead);
     if (!file) {
         reportKeyFileProblem(MsgCannotOpen, path);
         return;

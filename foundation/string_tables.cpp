@@ -37,7 +37,7 @@ void setError(uint32_t code) {
 
 // Reads the whole file; false (with the open's or read's error) when it cannot.
 bool readWhole(const std::string &path, std::string *contents) {
-    ZTFileInfo *file = OpenFileZT(const_cast<char *>(path.c_str()), ZTFileRead);
+    ZTFileInfo *file = OpenFileZT(path.c_str(), ZTFileRead);
     if (!file) return false;
     int64_t length = GetFileLengthZT(file);
     bool ok = length >= 0 && length <= MaxFileBytes;
@@ -230,7 +230,7 @@ char *GetStringZT(unsigned long id) {
     return table->text + table->offsets[at - begin];
 }
 
-int AppendStringFileZT(char *name) {
+int AppendStringFileZT(const char *name) {
     if (!name) return 1;
     if (!ZTEnv) return 0;
     return zt::strings::appendStringFile(ZTEnv->homeFolder ? ZTEnv->homeFolder : "", name) ? 1 : 0;

@@ -35,7 +35,7 @@ inline void runClipFile(const uint8_t *data, size_t size, const char *extension)
     std::fwrite(data, 1, size, file);
     std::fclose(file);
 
-    ZTClip *clip = OpenClipZT(const_cast<char *>(path.c_str()), ZTOC_NoAlphaGuess, 1ul, TagDone);
+    ZTClip *clip = OpenClipZT(path.c_str(), ZTOC_NoAlphaGuess, 1ul, TagDone);
     if (clip) {
         if (clip->width > 0 && clip->height > 0 && long(clip->width) * clip->height <= MaxPixels &&
             BeginClipIOZT(clip, TagDone)) {

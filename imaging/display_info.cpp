@@ -62,10 +62,10 @@ void GetMonitorInfoZT(long *count, ZTRectT<long> *monitor1, ZTRectT<long> *monit
         if (out[i]) *out[i] = i < n ? kept[i] : ZTRectT<long>{0, 0, 0, 0};
 }
 
-void DebugMessage(char *) {}
-void HdcMessage(char *) {}
-void HdcMessagePos(long, long, char *) {}
-void HdcMessageRun(char *) {}
+void DebugMessage(const char *) {}
+void HdcMessage(const char *) {}
+void HdcMessagePos(long, long, const char *) {}
+void HdcMessageRun(const char *) {}
 
 void ShowFreeMemory(int show) {
     static unsigned long previous = 0;

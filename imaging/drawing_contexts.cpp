@@ -13,7 +13,7 @@ namespace zt {
 
 ZTHandle CreatePatternBrushNew(unsigned long platformColour) {
     draw::Brush *brush = draw::createBrush(uint32_t(platformColour & 0x00FFFFFF) | 0x02000000);
-    if (!brush) DebugMessage(const_cast<char *>("Brush failed."));
+    if (!brush) DebugMessage("Brush failed.");
     return brush;
 }
 

@@ -44,7 +44,7 @@ ZTBitmap *AllocBitmapZT(long width, long height, long depth) {
     return b;
 }
 
-ZTBitmap *AllocSharedBitmapZT(long width, long height, long depth, char *name) {
+ZTBitmap *AllocSharedBitmapZT(long width, long height, long depth, const char *name) {
     ZTBitmap *b = newRecord(width, height, depth);
     if (!b) return nullptr;
     void *view = nullptr;

@@ -42,17 +42,17 @@ struct ZTFileInfo {
 // Creates (or empties) a file. type and creator are four-character codes kept
 // for other systems and not used here. Null on failure: error 8, or the system's
 // reason (11 not found, 9 access denied, 6 disk full...). Any thread.
-ZT_API ZTFileInfo *CreateFileZT(char *name, ZTFilePermission permission, unsigned long type,
+ZT_API ZTFileInfo *CreateFileZT(const char *name, ZTFilePermission permission, unsigned long type,
                                 unsigned long creator);
 // Opens an existing file (folders are refused with 9). Null on failure with the
 // system's reason, 11 when nothing more is known; 0 on success. Any thread.
-ZT_API ZTFileInfo *OpenFileZT(char *name, ZTFilePermission permission);
+ZT_API ZTFileInfo *OpenFileZT(const char *name, ZTFilePermission permission);
 // A file over the caller's block of length bytes, which stays the caller's.
 // Null for null data, a negative length or no memory (error 1). Any thread.
 ZT_API ZTFileInfo *OpenFileinMemoryZT(unsigned char *data, long length, ZTFilePermission permission);
 // Opens a folder so that its modification date can be read. Null on failure
 // (11 or the system's reason). Any thread.
-ZT_API ZTFileInfo *OpenFolderZT(char *name);
+ZT_API ZTFileInfo *OpenFolderZT(const char *name);
 // Writes out pending data, closes the file and frees the record; null is ignored.
 ZT_API void CloseFileZT(ZTFileInfo *file);
 
@@ -60,7 +60,7 @@ ZT_API void CloseFileZT(ZTFileInfo *file);
 // system fails (its reason); the target may then hold part of the data. Any thread.
 ZT_API int ReadFileZT(ZTFileInfo *file, void *to, unsigned long bytes);
 // Writes `bytes` bytes. 0 on failure (13, 6 disk full, ...). Any thread.
-ZT_API int WriteFileZT(ZTFileInfo *file, void *from, unsigned long bytes);
+ZT_API int WriteFileZT(ZTFileInfo *file, const void *from, unsigned long bytes);
 
 // Big-endian numbers: 4 or 2 bytes, most significant first. 0 on failure,
 // the target untouched. GetLongZT sign-extends, GetULongZT zero-extends.
@@ -72,7 +72,7 @@ ZT_API int GetULongZT(ZTFileInfo *file, unsigned long *value);
 ZT_API int GetUShortZT(ZTFileInfo *file, unsigned short *value);
 
 // Writes the text and CR LF in one write. 0 for a null file or text, or on failure.
-ZT_API int FPutStringZT(ZTFileInfo *file, char *text);
+ZT_API int FPutStringZT(ZTFileInfo *file, const char *text);
 // Reads the next non-empty line (ended by LF, CR or a zero byte, which are not
 // kept) into `to`, at most `max` bytes plus the terminator; a longer line comes
 // back in pieces. Returns `to` (error 0), or null at the end of the file, for a
@@ -90,12 +90,12 @@ ZT_API int64_t GetFileLengthZT(ZTFileInfo *file);
 // for null or when the system cannot tell.
 ZT_API long GetFileModificationDateZT(ZTFileInfo *file);
 // Nonzero when the file or folder exists; 0 for null. Any thread.
-ZT_API int FileExistsZT(char *name);
+ZT_API int FileExistsZT(const char *name);
 // Deletes a file (not a folder). 0 for null or on failure (the system's reason).
-ZT_API int DeleteFileZT(char *name);
+ZT_API int DeleteFileZT(const char *name);
 // Renames or moves a file or folder; a trailing "/" of either name is ignored.
 // Names are at most 299 characters. Nonzero on success; 0 with the system's reason.
-ZT_API int RenameFileZT(char *from, char *to);
+ZT_API int RenameFileZT(const char *from, const char *to);
 
 // ---------------------------------------------------------------------------
 // File specs: path texts in memory from AllocMemoryZT, freed with
@@ -121,40 +121,40 @@ constexpr int ZTMaxStoredPath = 510;  // paths read from stored specs
 // A new spec holding a copy of path; null for null or no memory (error 1, else 0).
 ZT_API char *MakeFileSpecZT(const char *path);
 // The same as MakeFileSpecZT.
-ZT_API char *CopyFileSpecZT(char *spec);
+ZT_API char *CopyFileSpecZT(const char *spec);
 // Frees a spec; null is ignored. Any thread.
 ZT_API void FreeFileSpecZT(char *spec);
 // A new spec with the extension replaced by `extension` (given without the dot):
 // a "." among the last five characters cuts the text there. Null when out of memory.
-ZT_API char *MakeNewFileSpecZT(char *spec, char *extension);
+ZT_API char *MakeNewFileSpecZT(const char *spec, const char *extension);
 // Copies the name part (after the last "/"); a spec ending with "/" gives "".
-ZT_API void GetFileNameZT(char *spec, char *to);
+ZT_API void GetFileNameZT(const char *spec, char *to);
 // Copies the folder part with its final "/"; a spec without "/" is copied whole. Returns 1.
-ZT_API int GetPathZT(char *spec, char *to);
+ZT_API int GetPathZT(const char *spec, char *to);
 // 1 when the texts are equal ignoring the case of A to Z, else 0.
-ZT_API int FileSpecCompareZT(char *a, char *b);
+ZT_API int FileSpecCompareZT(const char *a, const char *b);
 // Cuts the text at its last "."; no "." leaves it unchanged.
 ZT_API void TruncateExtensionZT(char *spec);
 // A new spec whose extension suits a format: byModule 0 takes descriptor as a
 // ZTFileTypeDescriptor, otherwise as a ZTFormatDesc. A null descriptor gives a
 // copy. Null when out of memory. Main thread.
-ZT_API char *MakeValidExtensionZT(char *spec, int byModule, const void *descriptor, int unused,
+ZT_API char *MakeValidExtensionZT(const char *spec, int byModule, const void *descriptor, int unused,
                                   int stripNumbering);
 // Internal and native path forms are the same here: these change nothing / copy.
 ZT_API void ConvertDOStoPathZT(char *path);
 ZT_API void ConvertPathtoDOSZT(char *path);
-ZT_API void FileSpecToDosZT(char *to, char *spec);
+ZT_API void FileSpecToDosZT(char *to, const char *spec);
 
 // Creates one folder; nonzero on success or when it already exists, 1 for null;
 // 0 with the system's reason otherwise.
-ZT_API int CreateDirZT(char *path);
+ZT_API int CreateDirZT(const char *path);
 // Deletes the folder and everything below it (links are removed, never followed).
 // Returns the result of removing the folder itself; 1 for a null or empty path.
-ZT_API int DeleteDirZT(char *path);
+ZT_API int DeleteDirZT(const char *path);
 
 // Writes the stored form of a spec: a big-endian length, the text, a zero and a
 // pad byte to an even size. 0 on failure.
-ZT_API int WriteFileSpecZT(ZTFileInfo *file, char *spec);
+ZT_API int WriteFileSpecZT(ZTFileInfo *file, const char *spec);
 // Reads a stored spec and validates it with the ZTFS_ tags; returns the found
 // spec or null (a corrupt length: error 14). The file always continues after
 // the stored spec. Main thread.

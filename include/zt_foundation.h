@@ -299,7 +299,7 @@ ZT_API char *GetStringZT(unsigned long id);
 // at home folder + the header's name) and adds its texts. 1 on success and for a
 // null name; 0 on failure, the table unchanged: the open's error (11...), 1 out
 // of memory, 7 a syntax error or a missing header. Failures are shown as messages.
-ZT_API int AppendStringFileZT(char *name);
+ZT_API int AppendStringFileZT(const char *name);
 
 // ---------------------------------------------------------------------------
 // Keyboard shortcut sections. Main thread.

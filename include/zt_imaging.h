@@ -94,7 +94,7 @@ ZT_API ZTBitmap *AllocBitmapZT(long width, long height, long depth);
 // same block (its pixels are not cleared). A null or empty name makes an unnamed
 // block. Null on the failures of AllocBitmapZT, for a zero-sized bitmap, an
 // overlong name, or when the block cannot be opened or mapped.
-ZT_API ZTBitmap *AllocSharedBitmapZT(long width, long height, long depth, char *name);
+ZT_API ZTBitmap *AllocSharedBitmapZT(long width, long height, long depth, const char *name);
 // Releases the pixels (unmapping a shared block) and the record; null is ignored.
 ZT_API void FreeBitmapZT(ZTBitmap *bitmap);
 
@@ -338,9 +338,9 @@ ZT_API void GetMonitorInfoZT(long *count, ZTRectT<long> *monitor1, ZTRectT<long>
 // Debug aids: they format their text and pass it to DebugMessage, which does nothing.
 ZT_API void ShowFreeMemory(int show);
 ZT_API void ShowDibSupport(unsigned short depth);
-ZT_API void DebugMessage(char *text);
-ZT_API void HdcMessage(char *text);
-ZT_API void HdcMessagePos(long x, long y, char *text);
-ZT_API void HdcMessageRun(char *text);
+ZT_API void DebugMessage(const char *text);
+ZT_API void HdcMessage(const char *text);
+ZT_API void HdcMessagePos(long x, long y, const char *text);
+ZT_API void HdcMessageRun(const char *text);
 
 #endif

@@ -36,7 +36,7 @@ ZT_API void TimecodeToStringZT(char *text, ZTTimeValue *time, ZTTimeUnits units,
 // Parses timecode or a frame count at `rate` into a frame count (clamped to
 // 32 bits). Fields are read from the right: frames, seconds, minutes, hours.
 // Frame numbers (units 3) count from 1 unless zeroBased. Any thread.
-ZT_API long StringToTimecodeZT(char *text, double rate, ZTTimeUnits units, int zeroBased);
+ZT_API long StringToTimecodeZT(const char *text, double rate, ZTTimeUnits units, int zeroBased);
 
 // ---------------------------------------------------------------------------
 // Clips (the fields the whole media layer shares; modules fill them at open)
@@ -105,7 +105,7 @@ enum : unsigned long {
 
 // The first registered module whose probe accepts the file; null with error 14
 // when none does. Main thread.
-ZT_API ZTFormatDesc *GetFormatModuleZT(char *path);
+ZT_API ZTFormatDesc *GetFormatModuleZT(const char *path);
 // What the module can read (capability bits); 0 for null. Main thread.
 ZT_API unsigned long GetImportPropertiesZT(ZTFormatDesc *module);
 
@@ -114,9 +114,9 @@ ZT_API unsigned long GetImportPropertiesZT(ZTFormatDesc *module);
 // for the frame number digits: frame[####].tga.
 
 // 1 when the name holds a template group.
-ZT_API int IsSequenceZT(char *name);
+ZT_API int IsSequenceZT(const char *name);
 // The digit count of the first template group; 0 when there is none.
-ZT_API int SequenceDigitsZT(char *name);
+ZT_API int SequenceDigitsZT(const char *name);
 // Removes the first template group in place; 1 when removed, else 0.
 ZT_API int RemoveSequenceNumberingZT(char *name);
 // Replaces the longest (first among equals) digit run of a plain name by a
@@ -136,9 +136,9 @@ ZT_API int SequenceNumberToNameValidateZT(char *name, long number);
 ZT_API int SequenceCmpZT(const char *a, const char *b);
 // 1 when at least one of the frames (numbers, or 0 .. count - 1 when null)
 // exists; warns (message 503015) when some are missing. Main thread.
-ZT_API int IsSequenceValidZT(char *name, long *numbers, long count);
+ZT_API int IsSequenceValidZT(const char *name, long *numbers, long count);
 // 1 when every one of the frames exists, else 0. Main thread.
-ZT_API int IsSequenceDataValidZT(char *name, long *numbers, long count);
+ZT_API int IsSequenceDataValidZT(const char *name, long *numbers, long count);
 // Writes the path of the file of source frame `frame` (seqStep x frame +
 // seqFirst) of a sequence clip; the result of SequenceNumberToNameZT.
 ZT_API int FrameNumberToNameZT(char *out, long frame, ZTClip *clip);
@@ -221,7 +221,7 @@ typedef int (*ZTFormatWriteFrame)(ZTClip *clip, ZTBitmap *bitmap, long frameInde
 typedef int (*ZTFormatReadGBuffers)(ZTClip *clip, long frameIndex, unsigned long mask,
                                     ZTGBufferArray *gbuffers, long streamIndex);
 typedef void (*ZTFormatDialog)(ZTClip *clip);
-typedef int (*ZTFormatProbe)(ZTFormatDesc *format, char *path, unsigned long creator,
+typedef int (*ZTFormatProbe)(ZTFormatDesc *format, const char *path, unsigned long creator,
                              unsigned long type, unsigned long extensionWord);
 typedef unsigned long (*ZTFormatImportProperties)(ZTFormatDesc *format);
 typedef unsigned long (*ZTFormatExportProperties)(ZTFormatDesc *format, ZTClip *clip);
@@ -348,7 +348,7 @@ ZT_API void InitAllFormatModulesZT(ZTScanDesc *scan);
 ZT_API unsigned long GetExportPropertiesZT(ZTClip *clip);
 // The first row whose type code is the file's or whose extension is the file's
 // (ignoring case); null when none is.
-ZT_API ZTFileTypeDescriptor *FindFileTypeDescZT(ZTFileTypeDescriptor *table, char *path);
+ZT_API ZTFileTypeDescriptor *FindFileTypeDescZT(ZTFileTypeDescriptor *table, const char *path);
 
 // A new clip with the default settings and the default module; null (error 1)
 // when out of memory.
@@ -377,10 +377,10 @@ ZT_API void ClipAudioOptionsZT(ZTClip *clip);
 ZT_API void ClipConvertEndianOptionsZT(ZTClip *clip);
 // Writes base, "[#####]" for a module with one file per frame, and the module's
 // first extension into `out` (room for base + 12). `out` is empty without a clip or module.
-ZT_API void MakeDefaultClipNameZT(ZTClip *clip, char *base, char *out);
+ZT_API void MakeDefaultClipNameZT(ZTClip *clip, const char *base, char *out);
 // Sets the folder in which the "ZTScratch/" folder of modified frames is kept
 // (a copy is kept; null goes back to the application's folder).
-ZT_API void SetScratchDirZT(char *spec);
+ZT_API void SetScratchDirZT(const char *spec);
 // The path of a scratch file of the clip (number below 0: "ZTScratch/" is made
 // when missing), in the environment's second text buffer until the next call;
 // null for a number that is not negative or beyond -999999.
@@ -389,8 +389,8 @@ ZT_API char *Make_TempName(unsigned long clipId, long number, int audio);
 // Opens a file as a new clip (ZTOC_ tags, also handed to the module). Null on
 // failure: error 1 out of memory, 11 no such file, 14 no module recognises it,
 // 17 the module failed, 18 the user cancelled the sequence dialog.
-ZT_API ZTClip *OpenClipZT(char *path, TagItem *tags);
-ZT_API ZTClip *OpenClipZT(char *path, unsigned long tag1, ...);
+ZT_API ZTClip *OpenClipZT(const char *path, TagItem *tags);
+ZT_API ZTClip *OpenClipZT(const char *path, unsigned long tag1, ...);
 // Reopens a closed clip keeping all its settings; 1 when open (also when it
 // already was), 0 on failure (error 17 unless the module set another).
 ZT_API int OpenClipZT(ZTClip *clip, TagItem *tags);

@@ -55,7 +55,7 @@ void applyFootagePreset(ZTClip *clip) {
 
 }  // namespace
 
-ZTClip *OpenClipZT(char *path, TagItem *tags) {
+ZTClip *OpenClipZT(const char *path, TagItem *tags) {
     setError(ZTERR_None);
     ZTClip *clip = NewClipZT();
     if (!clip) {
@@ -136,7 +136,7 @@ ZTClip *OpenClipZT(char *path, TagItem *tags) {
     return clip;
 }
 
-ZTClip *OpenClipZT(char *path, unsigned long tag1, ...) { ZT_FORWARD_TAGS(tag1, OpenClipZT(path, zt_tags)); }
+ZTClip *OpenClipZT(const char *path, unsigned long tag1, ...) { ZT_FORWARD_TAGS(tag1, OpenClipZT(path, zt_tags)); }
 
 int OpenClipZT(ZTClip *clip, TagItem *tags) {
     if (!clip || !clip->format) return 0;

@@ -117,7 +117,7 @@ void ClipConvertEndianOptionsZT(ZTClip *clip) {
     if (clip->audioOptions && clip->audioOptions->size > 1) dropOptionsBlock(&clip->audioOptions);
 }
 
-void MakeDefaultClipNameZT(ZTClip *clip, char *base, char *out) {
+void MakeDefaultClipNameZT(ZTClip *clip, const char *base, char *out) {
     if (!out) return;
     *out = 0;
     if (!clip || !clip->format) return;

@@ -34,7 +34,7 @@ unsigned long extensionWordOfText(const char *text) {
     return word;
 }
 
-ZTFormatDesc *probeModules(char *path, unsigned long extensionWord) {
+ZTFormatDesc *probeModules(const char *path, unsigned long extensionWord) {
     return firstModule([&](ZTFormatDesc *m) {
         return m->probe && m->probe(m, path, BlankCode, BlankCode, extensionWord) != 0;
     });
@@ -80,7 +80,7 @@ unsigned long ExtensionWordZT(const char *path) {
     return dot ? extensionWordOfText(dot + 1) : 0;
 }
 
-ZTFormatDesc *GetFormatModuleZT(char *path) {
+ZTFormatDesc *GetFormatModuleZT(const char *path) {
     zt::files::setError(ZTERR_None);
     if (!path) {
         zt::files::setError(ZTERR_ModuleFailed);
@@ -95,7 +95,7 @@ unsigned long GetImportPropertiesZT(ZTFormatDesc *module) { return importPropert
 
 unsigned long GetExportPropertiesZT(ZTClip *clip) { return exportProperties(clip); }
 
-ZTFileTypeDescriptor *FindFileTypeDescZT(ZTFileTypeDescriptor *table, char *path) {
+ZTFileTypeDescriptor *FindFileTypeDescZT(ZTFileTypeDescriptor *table, const char *path) {
     if (!table || !path) return nullptr;
     const char *name = path + zt::files::namePartOffset(path);
     const char *dot = std::strrchr(name, '.');

@@ -15,7 +15,7 @@ constexpr uint32_t BlankCode = 0x20202020;
 // The four-character file type code the module gives the files it writes.
 uint32_t moduleFileType(const ZTFormatDesc *module);
 // The first module (in list order) whose probe accepts the file; null if none.
-ZTFormatDesc *probeModules(char *path, unsigned long extensionWord);
+ZTFormatDesc *probeModules(const char *path, unsigned long extensionWord);
 // The first module whose extensions hold the word; null if none.
 ZTFormatDesc *moduleByExtension(unsigned long extensionWord);
 // The first (or, with `last`, the last) module whose import properties have bit 64.

@@ -72,7 +72,7 @@ bool setModuleIdentity(ZTFormatDesc *module, unsigned long nameId, const char *f
     return true;
 }
 
-int genericProbe(ZTFormatDesc *module, char *, unsigned long creator, unsigned long type,
+int genericProbe(ZTFormatDesc *module, const char *, unsigned long creator, unsigned long type,
                  unsigned long extensionWord) {
     constexpr uint32_t Blank = 0x20202020;
     for (int32_t i = 0; i < module->typeCount && module->types; ++i) {

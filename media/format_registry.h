@@ -22,7 +22,7 @@ bool setModuleIdentity(ZTFormatDesc *module, unsigned long nameId, const char *f
 // The probe of the built-in file modules and module libraries: a (type,
 // creator) pair that matches the file's codes ("    " in the pair matches
 // anything), or the file's extension word among the module's extensions.
-int genericProbe(ZTFormatDesc *module, char *path, unsigned long creator, unsigned long type,
+int genericProbe(ZTFormatDesc *module, const char *path, unsigned long creator, unsigned long type,
                  unsigned long extensionWord);
 
 // Removes every module from the format list: its clean-up operation, its

@@ -59,7 +59,7 @@ void deleteScratchFrames(uint32_t clipId, int32_t count) {
 
 }  // namespace zt::media
 
-void SetScratchDirZT(char *spec) {
+void SetScratchDirZT(const char *spec) {
     if (!ZTEnv) return;
     FreeFileSpecZT(ZTEnv->scratchFolderBase);
     ZTEnv->scratchFolderBase = spec ? MakeFileSpecZT(spec) : nullptr;

@@ -57,12 +57,12 @@ char upper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 32) : c; }
 
 }  // namespace
 
-int IsSequenceZT(char *name) {
+int IsSequenceZT(const char *name) {
     size_t open, close;
     return findTemplateGroup(name, &open, &close) ? 1 : 0;
 }
 
-int SequenceDigitsZT(char *name) {
+int SequenceDigitsZT(const char *name) {
     size_t open, close;
     return findTemplateGroup(name, &open, &close) ? int(close - open - 1) : 0;
 }

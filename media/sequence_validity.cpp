@@ -65,7 +65,7 @@ FrameCensus census(const char *name, const long *numbers, long count) {
 
 }  // namespace
 
-int IsSequenceValidZT(char *name, long *numbers, long count) {
+int IsSequenceValidZT(const char *name, long *numbers, long count) {
     FrameCensus frames = census(name, numbers, count);
     if (frames.found == 0) return 0;
     if (frames.found < frames.expected)
@@ -74,7 +74,7 @@ int IsSequenceValidZT(char *name, long *numbers, long count) {
     return 1;
 }
 
-int IsSequenceDataValidZT(char *name, long *numbers, long count) {
+int IsSequenceDataValidZT(const char *name, long *numbers, long count) {
     FrameCensus frames = census(name, numbers, count);
     return frames.found == frames.expected ? 1 : 0;
 }

@@ -66,7 +66,7 @@ void TimecodeToStringZT(char *text, ZTTimeValue *time, ZTTimeUnits units, int ze
     writeTwoDigits(text + 9, frames % nominal);
 }
 
-long StringToTimecodeZT(char *text, double rate, ZTTimeUnits units, int zeroBased) {
+long StringToTimecodeZT(const char *text, double rate, ZTTimeUnits units, int zeroBased) {
     int64_t nominal = roundNearest(rate);
     bool drop = isDropFrameRate(rate);
     double sum = 0;

@@ -47,7 +47,7 @@ bool FrameSink::finish(ZTClip *clip, std::string *error) {
 bool FrameSink::open(const std::string &path, const SinkSettings &settings, std::string *error) {
     path_ = path;
     settings_ = settings;
-    perFrame_ = IsSequenceZT(const_cast<char *>(path.c_str())) != 0;
+    perFrame_ = IsSequenceZT(path.c_str()) != 0;
     if (perFrame_) return true;
     clip_ = create(path, error);
     return clip_ != nullptr;

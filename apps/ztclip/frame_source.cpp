@@ -35,7 +35,7 @@ FrameSource::~FrameSource() {
 }
 
 bool FrameSource::open(const std::string &path, std::string *error) {
-    sequence_ = IsSequenceZT(const_cast<char *>(path.c_str())) != 0;
+    sequence_ = IsSequenceZT(path.c_str()) != 0;
     if (sequence_) {
         for (auto &[number, file] : filesOfTemplate(path)) {
             numbers_.push_back(number);
@@ -49,7 +49,7 @@ bool FrameSource::open(const std::string &path, std::string *error) {
         files_.push_back(path);
     }
     for (const std::string &file : files_) {
-        ZTClip *clip = OpenClipZT(const_cast<char *>(file.c_str()), ZTOC_NoSequenceDialog, 1ul, TagDone);
+        ZTClip *clip = OpenClipZT(file.c_str(), ZTOC_NoSequenceDialog, 1ul, TagDone);
         if (!clip) {
             *error = "cannot open " + file + ": " + reason(GetErrorZT());
             return false;

@@ -51,7 +51,7 @@ void chooseViewSize(Viewer &v) {
 bool openClip() {
     Viewer &v = viewer();
     TagItem tags[] = {{v.options.headless ? ZTOC_NoSequenceDialog : TagIgnore, 0}, {TagDone, 0}};
-    v.clip = OpenClipZT(const_cast<char *>(v.path.c_str()), tags);
+    v.clip = OpenClipZT(v.path.c_str(), tags);
     if (!v.clip) {
         fail("cannot open " + v.path + ": " + openFailure(GetErrorZT()));
         return false;

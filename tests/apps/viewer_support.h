@@ -128,7 +128,7 @@ private:
 // library (scaled to width x height when given) and blended over the viewer's chequerboard.
 inline std::vector<Picture> expectedViews(const std::string &clipPath, long width = 0, long height = 0) {
     std::vector<Picture> views;
-    ZTClip *clip = OpenClipZT(const_cast<char *>(clipPath.c_str()), ZTOC_NoSequenceDialog, 0UL, TagDone);
+    ZTClip *clip = OpenClipZT(clipPath.c_str(), ZTOC_NoSequenceDialog, 0UL, TagDone);
     if (!clip) return views;
     BeginClipIOZT(clip, TagDone);
     if (width <= 0 || height <= 0) width = clip->width, height = clip->height;

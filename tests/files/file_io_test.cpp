@@ -118,12 +118,12 @@ TEST_F(FileIO, LinesAcrossBufferRefillsAndInMemory) {
 TEST_F(FileIO, PutStringWritesCrLf) {
     ZTFileInfo *f = CreateFileZT(path("p.txt"), ZTFileWrite, 0, 0);
     ASSERT_NE(f, nullptr);
-    EXPECT_TRUE(FPutStringZT(f, const_cast<char *>("")));
-    EXPECT_TRUE(FPutStringZT(f, const_cast<char *>("hi")));
+    EXPECT_TRUE(FPutStringZT(f, ""));
+    EXPECT_TRUE(FPutStringZT(f, "hi"));
     std::string big(2000, 'q');
     EXPECT_TRUE(FPutStringZT(f, big.data()));
     EXPECT_FALSE(FPutStringZT(f, nullptr));
-    EXPECT_FALSE(FPutStringZT(nullptr, const_cast<char *>("x")));
+    EXPECT_FALSE(FPutStringZT(nullptr, "x"));
     CloseFileZT(f);
     EXPECT_EQ(readAll(dir / "p.txt"), "\r\nhi\r\n" + big + "\r\n");
 }
@@ -276,7 +276,7 @@ TEST_F(FileIO, ModificationDate) {
     EXPECT_EQ(GetFileModificationDateZT(f), 86400);
     CloseFileZT(f);
     ASSERT_EQ(utime(dir.path().c_str(), &times), 0);
-    ZTFileInfo *folder = OpenFolderZT(const_cast<char *>(dir.path().c_str()));
+    ZTFileInfo *folder = OpenFolderZT(dir.path().c_str());
     ASSERT_NE(folder, nullptr);
     EXPECT_EQ(GetFileModificationDateZT(folder), 86400);
     CloseFileZT(folder);

@@ -22,13 +22,13 @@ protected:
 
 std::string nameOf(const char *spec) {
     char to[512];
-    GetFileNameZT(const_cast<char *>(spec), to);
+    GetFileNameZT(spec, to);
     return to;
 }
 
 std::string pathOf(const char *spec) {
     char to[512];
-    EXPECT_EQ(GetPathZT(const_cast<char *>(spec), to), 1);
+    EXPECT_EQ(GetPathZT(spec, to), 1);
     return to;
 }
 
@@ -59,8 +59,8 @@ TEST_F(FileSpecs, MakingCopyingComparing) {
     char *copy = CopyFileSpecZT(spec);
     EXPECT_STREQ(copy, "/x/Y.tif");
     EXPECT_NE(copy, spec);
-    EXPECT_EQ(FileSpecCompareZT(spec, const_cast<char *>("/X/y.TIF")), 1);
-    EXPECT_EQ(FileSpecCompareZT(spec, const_cast<char *>("/X/y.TIFF")), 0);
+    EXPECT_EQ(FileSpecCompareZT(spec, "/X/y.TIF"), 1);
+    EXPECT_EQ(FileSpecCompareZT(spec, "/X/y.TIFF"), 0);
     TruncateExtensionZT(copy);
     EXPECT_STREQ(copy, "/x/Y");
     TruncateExtensionZT(copy);
@@ -88,7 +88,7 @@ TEST_F(FileSpecs, NewExtension) {
         {"a.b", "", "a."},
     };
     for (const auto &row : rows)
-        EXPECT_EQ(take(MakeNewFileSpecZT(const_cast<char *>(row.spec), const_cast<char *>(row.extension))),
+        EXPECT_EQ(take(MakeNewFileSpecZT(row.spec, row.extension)),
                   row.result);
 }
 
@@ -98,8 +98,8 @@ TEST_F(FileSpecs, ValidExtensionForAFileType) {
         const char *spec, *result;
     } rows[] = {{"a.tif", "a.tif"}, {"a.TIF", "a.TIF.tif"}, {"a", "a.tif"}, {"", ".tif"}};
     for (const auto &row : rows)
-        EXPECT_EQ(take(MakeValidExtensionZT(const_cast<char *>(row.spec), 0, &tif, 0, 0)), row.result);
-    EXPECT_EQ(take(MakeValidExtensionZT(const_cast<char *>("a.x"), 0, nullptr, 0, 0)), "a.x");
+        EXPECT_EQ(take(MakeValidExtensionZT(row.spec, 0, &tif, 0, 0)), row.result);
+    EXPECT_EQ(take(MakeValidExtensionZT("a.x", 0, nullptr, 0, 0)), "a.x");
     EXPECT_EQ(MakeValidExtensionZT(nullptr, 0, &tif, 0, 0), nullptr);
 }
 
@@ -131,7 +131,7 @@ TEST_F(FileSpecs, CreateAndDeleteFolders) {
     EXPECT_FALSE(DeleteDirZT(alias.data()));
     EXPECT_EQ(readAll(dir / "outside/keep.txt"), "keep");
     EXPECT_EQ(DeleteDirZT(nullptr), 1);
-    EXPECT_EQ(DeleteDirZT(const_cast<char *>("")), 1);
+    EXPECT_EQ(DeleteDirZT(""), 1);
 }
 
 // The stored form: N big-endian, the text, a zero and a pad zero to an even N.
@@ -147,7 +147,7 @@ TEST_F(FileSpecs, StoredFormLayout) {
     for (const auto &row : rows) {
         unsigned char block[64] = {};
         ZTFileInfo *f = OpenFileinMemoryZT(block, sizeof block, ZTFileWrite);
-        ASSERT_TRUE(WriteFileSpecZT(f, const_cast<char *>(row.path)));
+        ASSERT_TRUE(WriteFileSpecZT(f, row.path));
         EXPECT_EQ(SeekFileZT(f, 0, 1), row.bytes.size());
         CloseFileZT(f);
         EXPECT_EQ(std::string(reinterpret_cast<char *>(block), row.bytes.size()), row.bytes) << row.path;

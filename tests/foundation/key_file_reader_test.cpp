@@ -111,7 +111,7 @@ TEST_F(KeyFileReading, SectionAndActionNamesComeFromStringTables) {
     write("app.txt", "#include \"app.h\"\n#define SEC_TOOLS \"Tools\"\n#define ACT_ZOOM \"Zoom\"\n");
     write("keys.txt", "Section Tools\nF4 Zoom\n");
     start();
-    ASSERT_EQ(AppendStringFileZT(const_cast<char *>("app.txt")), 1);
+    ASSERT_EQ(AppendStringFileZT("app.txt"), 1);
     SetKeyFileZT("keys.txt", &main_);
     EXPECT_EQ(GetKeyActionZT(&main_, ZTKEY_F1 + 3, 0), 7u);
 }
@@ -120,7 +120,7 @@ TEST_F(KeyFileReading, MenuLabelSuffixIsALibraryText) {
     write("app.h", "#define MORE 501001\n");
     write("app.txt", "#include \"app.h\"\n#define MORE \"...\"\n");
     start();
-    ASSERT_EQ(AppendStringFileZT(const_cast<char *>("app.txt")), 1);
+    ASSERT_EQ(AppendStringFileZT("app.txt"), 1);
     char label[80];
     zt::keys::menuLabel("Open", true, 'o' | ZTQ_Control, label, sizeof label);
     EXPECT_STREQ(label, (std::string("Open") + GetStringZT(501001) + "\tCtrl+O").c_str());

@@ -23,7 +23,7 @@ protected:
     }
     void TearDown() override { CleanUpZT(); }
 
-    int load(const std::string &name) { return AppendStringFileZT(const_cast<char *>(name.c_str())); }
+    int load(const std::string &name) { return AppendStringFileZT(name.c_str()); }
     uint32_t count() {
         const zt::strings::Table *t = zt::strings::currentTable();
         return t ? t->count : 0;

@@ -134,7 +134,7 @@ TEST_F(Alpha, OpeningGuessesFromFrameZero) {
         c->alphaMode = 2;
         c->alphaPremultiplied = 0;
     }));
-    ZTClip *clip = OpenClipZT(const_cast<char *>(path.c_str()), TagDone);
+    ZTClip *clip = OpenClipZT(path.c_str(), TagDone);
     ASSERT_NE(clip, nullptr);
     EXPECT_EQ(clip->alphaMode, 2);
     EXPECT_EQ(clip->alphaInvert, 0);

@@ -196,14 +196,14 @@ class DamagedFiles : public BuiltInModules {
 protected:
     std::string damaged(const std::string &name, const Bytes &bytes) { return folder.write(name, bytes); }
     void expectOpenFails(const std::string &path, uint32_t error) {
-        ZTClip *clip = OpenClipZT(const_cast<char *>(path.c_str()), TagDone);
+        ZTClip *clip = OpenClipZT(path.c_str(), TagDone);
         EXPECT_EQ(clip, nullptr) << path;
         EXPECT_EQ(GetErrorZT(), error) << path;
         FreeClipZT(clip);
     }
     // Opens (which must work) and reads every frame; returns how many failed with error 17.
     int failedReads(const std::string &path) {
-        ZTClip *clip = OpenClipZT(const_cast<char *>(path.c_str()), TagDone);
+        ZTClip *clip = OpenClipZT(path.c_str(), TagDone);
         if (!clip) return -1;
         BeginClipIOZT(clip, TagDone);
         int failed = 0;
@@ -259,7 +259,7 @@ TEST_F(DamagedFiles, DamagedFramesFailToReadAndNothingOverruns) {
     Bytes counted = bytes;
     counted[2] = char(0x7F);
     std::string bigCount = damaged("count.ei", counted);
-    ZTClip *clip = OpenClipZT(const_cast<char *>(bigCount.c_str()), TagDone);
+    ZTClip *clip = OpenClipZT(bigCount.c_str(), TagDone);
     ASSERT_NE(clip, nullptr);
     EXPECT_LE(clip->sourceFrames, int32_t(bytes.size() / 35));
     FreeClipZT(clip);
@@ -300,7 +300,7 @@ TEST_F(DamagedFiles, SizesTheFileCannotHoldAreRefused) {
     // Zero frames of any size are an empty strip.
     Bytes none = film.substr(film.size() - 36);
     none[7] = 0;
-    ZTClip *empty = OpenClipZT(const_cast<char *>(damaged("none.flm", none).c_str()), TagDone);
+    ZTClip *empty = OpenClipZT(damaged("none.flm", none).c_str(), TagDone);
     ASSERT_NE(empty, nullptr);
     EXPECT_EQ(empty->sourceFrames, 0);
     FreeClipZT(empty);

@@ -20,7 +20,7 @@ protected:
     void SetUp() override {
         LibraryTest::SetUp();
         InitFormatModulesZT(nullptr);
-        SetScratchDirZT(const_cast<char *>(folder.path().c_str()));
+        SetScratchDirZT(folder.path().c_str());
     }
     void TearDown() override {
         for (ZTBitmap *b : bitmaps_) FreeBitmapZT(b);
@@ -85,7 +85,7 @@ protected:
 
     // Opens a clip as stored: alpha not guessed (32 bits: the stored alpha).
     ZTClip *openStored(const std::string &path) {
-        return OpenClipZT(const_cast<char *>(path.c_str()), ZTOC_NoAlphaGuess, 1ul, TagDone);
+        return OpenClipZT(path.c_str(), ZTOC_NoAlphaGuess, 1ul, TagDone);
     }
 
     // Reads frame `index` whole into a new bitmap of the clip's size.

@@ -10,7 +10,7 @@ namespace {
 
 using zt::test::ClipTest;
 
-int acceptEverything(ZTFormatDesc *, char *, unsigned long, unsigned long, unsigned long) { return 1; }
+int acceptEverything(ZTFormatDesc *, const char *, unsigned long, unsigned long, unsigned long) { return 1; }
 unsigned long defaultBits(ZTFormatDesc *) { return ZTFP_Default | ZTFP_Read; }
 unsigned long sequenceBits(ZTFormatDesc *, ZTClip *) { return ZTFP_Read | ZTFP_Write; }
 
@@ -58,7 +58,7 @@ TEST_F(FormatRegistry, ModulesFoundByExtension) {
     } cases[] = {{"/x/take.flm", 0}, {"/x/take.FLM", 0}, {"take.ei", 1}, {"/a.b/take.eix", -1},
                  {"/x/take.tif", -1}, {"/x.flm/take", -1}};
     for (const Case &c : cases) {
-        ZTFormatDesc *found = GetFormatModuleZT(const_cast<char *>(c.path));
+        ZTFormatDesc *found = GetFormatModuleZT(c.path);
         if (c.module < 0) {
             EXPECT_EQ(found, nullptr) << c.path;
             EXPECT_EQ(GetErrorZT(), ZTERR_BadFormat) << c.path;
@@ -76,10 +76,10 @@ TEST_F(FormatRegistry, ModulesFoundByExtension) {
 TEST_F(FormatRegistry, FirstRegisteredModuleWins) {
     ZTFormatDesc *later = addModule("Later", 0x666C6D00);
     later->probe = acceptEverything;
-    EXPECT_EQ(GetFormatModuleZT(const_cast<char *>("a.flm")),
+    EXPECT_EQ(GetFormatModuleZT("a.flm"),
               reinterpret_cast<ZTFormatDesc *>(List_Entry(&ZTEnv->formatModuleList, 0)));
     // The accept-all probe only answers for files nobody before it wants.
-    EXPECT_EQ(GetFormatModuleZT(const_cast<char *>("a.tif")), later);
+    EXPECT_EQ(GetFormatModuleZT("a.tif"), later);
 }
 
 TEST_F(FormatRegistry, NewClipsTakeTheLastDefaultModule) {
@@ -268,13 +268,13 @@ TEST_F(FormatRegistry, DefaultNamesAndFileTypeRows) {
     sequence->exportProperties = sequenceBits;
     ZTClip *clip = NewClipZT();
     char name[64] = "junk";
-    MakeDefaultClipNameZT(clip, const_cast<char *>("shot"), name);
+    MakeDefaultClipNameZT(clip, "shot", name);
     EXPECT_STREQ(name, "");  // no module
     clip->format = sequence;
-    MakeDefaultClipNameZT(clip, const_cast<char *>("shot"), name);
+    MakeDefaultClipNameZT(clip, "shot", name);
     EXPECT_STREQ(name, "shot[#####].vpb");
     SetClipOptionsZT(clip, ZTCO_Extension, (unsigned long)".ei", TagDone);
-    MakeDefaultClipNameZT(clip, const_cast<char *>("shot"), name);
+    MakeDefaultClipNameZT(clip, "shot", name);
     EXPECT_STREQ(name, "shot.ei");
     MakeDefaultClipNameZT(clip, nullptr, name);
     EXPECT_STREQ(name, ".ei");
@@ -282,9 +282,9 @@ TEST_F(FormatRegistry, DefaultNamesAndFileTypeRows) {
 
     ZTFileTypeDescriptor table[] = {{"Tiff", "tif", ZTFourCC("TIFF")}, {"Frames", "ei", ZTFourCC("EIDI")},
                                     {nullptr, nullptr, 0}};
-    EXPECT_EQ(FindFileTypeDescZT(table, const_cast<char *>("/a/b.EI")), &table[1]);
-    EXPECT_EQ(FindFileTypeDescZT(table, const_cast<char *>("/a/b.png")), nullptr);
-    EXPECT_EQ(FindFileTypeDescZT(table, const_cast<char *>("/a.tif/b")), nullptr);
+    EXPECT_EQ(FindFileTypeDescZT(table, "/a/b.EI"), &table[1]);
+    EXPECT_EQ(FindFileTypeDescZT(table, "/a/b.png"), nullptr);
+    EXPECT_EQ(FindFileTypeDescZT(table, "/a.tif/b"), nullptr);
 }
 
 TEST_F(FormatRegistry, ScratchNamesAndTheirFolder) {
@@ -303,7 +303,7 @@ TEST(FormatRegistryLifecycle, CleanUpRemovesTheScratchFolder) {
     zt::test::TempFolder folder;
     ASSERT_NE(InitZT(nullptr, nullptr, nullptr, nullptr, TagDone), nullptr);
     InitFormatModulesZT(nullptr);
-    SetScratchDirZT(const_cast<char *>(folder.path().c_str()));
+    SetScratchDirZT(folder.path().c_str());
     ASSERT_NE(Make_TempName(1, -1, 0), nullptr);
     folder.write("ZTScratch/00010000.01V", "frame");
     CleanUpZT();

@@ -43,7 +43,7 @@ int rawWrite(ZTClip *clip, ZTBitmap *bitmap, long index, ZTRectT<long> *) {
     std::ofstream(clip->fileSpec, std::ios::binary).write(reinterpret_cast<char *>(bitmap->pixels), 4);
     return 1;
 }
-int rawProbe(ZTFormatDesc *, char *, unsigned long, unsigned long, unsigned long ext) { return ext == 0x72617700; }
+int rawProbe(ZTFormatDesc *, const char *, unsigned long, unsigned long, unsigned long ext) { return ext == 0x72617700; }
 unsigned long rawBits(ZTFormatDesc *) { return ZTFP_Read | ZTFP_Write | ZTFP_Alpha; }
 unsigned long rawExportBits(ZTFormatDesc *, ZTClip *) { return ZTFP_Read | ZTFP_Write | ZTFP_Alpha; }
 
@@ -75,7 +75,7 @@ TEST_F(SequenceClips, DiscoveredSequencesReadFrameFiles) {
     frame("f0004.raw", 0xFF0A0B04);
     frame("f0003.raw", 0xFF0A0B03);
     std::string opened = folder / "f0003.raw";
-    ZTClip *clip = OpenClipZT(const_cast<char *>(opened.c_str()), ZTOC_NoSequenceDialog, 1ul, TagDone);
+    ZTClip *clip = OpenClipZT(opened.c_str(), ZTOC_NoSequenceDialog, 1ul, TagDone);
     ASSERT_NE(clip, nullptr) << GetErrorZT();
     EXPECT_EQ(clip->format, module);
     EXPECT_EQ(clip->sourceFrames, 3);
@@ -113,9 +113,9 @@ TEST_F(SequenceClips, TheSequenceDialogCanCancel) {
     frame("g01.raw", 1);
     frame("g02.raw", 2);
     std::string opened = folder / "g01.raw";
-    EXPECT_EQ(OpenClipZT(const_cast<char *>(opened.c_str()), TagDone), nullptr);
+    EXPECT_EQ(OpenClipZT(opened.c_str(), TagDone), nullptr);
     EXPECT_EQ(GetErrorZT(), ZTERR_Cancelled);
-    ZTClip *single = OpenClipZT(const_cast<char *>(opened.c_str()), ZTOC_SingleFrame, 1ul, TagDone);
+    ZTClip *single = OpenClipZT(opened.c_str(), ZTOC_SingleFrame, 1ul, TagDone);
     ASSERT_NE(single, nullptr);
     EXPECT_EQ(single->sourceFrames, 1);
     FreeClipZT(single);
@@ -161,7 +161,7 @@ TEST_F(SequenceClips, FramesAreWrittenToTheirOwnFiles) {
 TEST_F(SequenceClips, StreamsOpenAsClipsOfTheirOwn) {
     frame("movie.raw", 0xFF00FF00);
     std::string path = folder / "movie.raw";
-    ZTClip *clip = OpenClipZT(const_cast<char *>(path.c_str()), ZTOC_Stream, 2ul, TagDone);
+    ZTClip *clip = OpenClipZT(path.c_str(), ZTOC_Stream, 2ul, TagDone);
     ASSERT_NE(clip, nullptr);
     EXPECT_EQ(clip->streamIndex, 2);
     EXPECT_EQ(clip->width, 12);
@@ -194,7 +194,7 @@ TEST_F(SequenceClips, FrameDataAndRefusedTransfers) {
     frame("d0001.raw", 0xFF0A0B01);
     frame("d0002.raw", 0xFF0A0B02);
     std::string path = folder / "d0001.raw";
-    ZTClip *clip = OpenClipZT(const_cast<char *>(path.c_str()), ZTOC_NoSequenceDialog, 1ul, TagDone);
+    ZTClip *clip = OpenClipZT(path.c_str(), ZTOC_NoSequenceDialog, 1ul, TagDone);
     ASSERT_NE(clip, nullptr);
     long answer = 0;
     ZTTimeValue second{1.0, clip->frameRate};

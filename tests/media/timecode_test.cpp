@@ -18,7 +18,7 @@ std::string format(double value, double rate, ZTTimeUnits units = ZTUnitsTimecod
 }
 
 long parse(const char *text, double rate, ZTTimeUnits units = ZTUnitsTimecode, int zeroBased = 0) {
-    return StringToTimecodeZT(const_cast<char *>(text), rate, units, zeroBased);
+    return StringToTimecodeZT(text, rate, units, zeroBased);
 }
 
 TEST(Timecode, FormatsAndParsesBack) {
