@@ -10,7 +10,10 @@
 namespace zt::files {
 
 inline bool inMemory(const ZTFileInfo *file) { return file->memoryStart != nullptr; }
-inline int descriptorOf(const ZTFileInfo *file) { return int(file->handle - 1); }
+// The handle holds descriptor + 1, so that descriptor 0 is not mistaken for
+// the null handle of a file in memory.
+inline int descriptorOf(const ZTFileInfo *file) { return int(reinterpret_cast<intptr_t>(file->handle) - 1); }
+inline ZTHandle handleOf(int descriptor) { return reinterpret_cast<ZTHandle>(intptr_t(descriptor) + 1); }
 
 // Read and query files keep a read buffer; write files a write buffer.
 inline bool hasReadBuffer(const ZTFileInfo *file) {

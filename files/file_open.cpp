@@ -60,7 +60,7 @@ ZTFileInfo *openDisk(const char *name, ZTFilePermission permission, FileAccess a
         FreeMemoryZT(file);
         return nullptr;
     }
-    file->handle = intptr_t(fd) + 1;
+    file->handle = zt::files::handleOf(fd);
     return file;
 }
 

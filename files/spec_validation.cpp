@@ -270,6 +270,6 @@ char *MakeFileSpecValidateZT(const char *path, TagItem *tags) {
     return zt::files::validateSpec(path, tags);
 }
 
-char *MakeFileSpecValidateZT(const char *path, unsigned long tag1, ...) {
+char *MakeFileSpecValidateZT(const char *path, ZTTagArg tag1, ...) {
     ZT_FORWARD_TAGS(tag1, MakeFileSpecValidateZT(path, zt_tags));
 }

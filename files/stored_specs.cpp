@@ -48,6 +48,6 @@ char *ReadFileSpecZT(ZTFileInfo *file, TagItem *tags) {
     return result;
 }
 
-char *ReadFileSpecZT(ZTFileInfo *file, unsigned long tag1, ...) {
+char *ReadFileSpecZT(ZTFileInfo *file, ZTTagArg tag1, ...) {
     ZT_FORWARD_TAGS(tag1, ReadFileSpecZT(file, zt_tags));
 }

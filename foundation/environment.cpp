@@ -178,7 +178,7 @@ ZTEnvironment *InitZT(void (*eventCallback)(ZTEvent *), const char *appName,
 }
 
 ZTEnvironment *InitZT(void (*eventCallback)(ZTEvent *), const char *appName,
-                      const char *keyFileName, ZTInstance instance, unsigned long tag1, ...) {
+                      const char *keyFileName, ZTInstance instance, ZTTagArg tag1, ...) {
     ZT_FORWARD_TAGS(tag1, InitZT(eventCallback, appName, keyFileName, instance, zt_tags));
 }
 

@@ -1,7 +1,7 @@
 // The trailing-argument form of option-taking functions. Every such function is
 // one line over this helper:
 //
-//   ZTClip *OpenClipZT(const char *name, unsigned long tag1, ...) {
+//   ZTClip *OpenClipZT(const char *name, ZTTagArg tag1, ...) {
 //       ZT_FORWARD_TAGS(tag1, OpenClipZT(name, zt_tags));
 //   }
 //

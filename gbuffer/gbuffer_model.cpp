@@ -5,6 +5,8 @@
 #include <bit>
 #include <cstring>
 
+const char *ZTBadAlloc::what() const noexcept { return "G-buffer allocation failed"; }
+
 namespace zt::gbuf {
 namespace {
 

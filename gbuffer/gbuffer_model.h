@@ -11,17 +11,6 @@
 
 #include "zt_gbuffer.h"
 
-namespace zt {
-
-// Out of memory inside the G-buffer code. Never leaves the library: the
-// exported functions turn it into a null or 0 result with ZTERR_General.
-class ZTBadAlloc : public std::bad_alloc {
-public:
-    const char *what() const noexcept override { return "G-buffer allocation failed"; }
-};
-
-}  // namespace zt
-
 namespace zt::gbuf {
 
 // A channel whose header, row lists or layer index disagree (data from a format

@@ -9,15 +9,13 @@
 #include "imaging/drawing_contexts.h"
 #include "imaging/ui_font_set.h"
 
-namespace zt {
-
 ZTHandle CreatePatternBrushNew(unsigned long platformColour) {
-    draw::Brush *brush = draw::createBrush(uint32_t(platformColour & 0x00FFFFFF) | 0x02000000);
+    zt::draw::Brush *brush = zt::draw::createBrush(uint32_t(platformColour & 0x00FFFFFF) | 0x02000000);
     if (!brush) DebugMessage("Brush failed.");
     return brush;
 }
 
-}  // namespace zt
+void DeleteBrushZT(ZTHandle brush) { zt::draw::deleteBrush(brush); }
 
 namespace zt::draw {
 

@@ -1,18 +1,9 @@
-// Drawing contexts as the window layer opens them, and the brush maker the
-// style pens share.
+// Drawing contexts as the window layer opens them.
 #ifndef ZT_IMAGING_DRAWING_CONTEXTS_H
 #define ZT_IMAGING_DRAWING_CONTEXTS_H
 
 #include "platform/platform.h"
 #include "zt_imaging.h"
-
-namespace zt {
-
-// A solid pattern brush of a platform colour (((blue | 0x200) << 16) | (green <<
-// 8) | red); null (after "Brush failed." to DebugMessage) when it cannot be made.
-ZTHandle CreatePatternBrushNew(unsigned long platformColour);
-
-}  // namespace zt
 
 namespace zt::draw {
 

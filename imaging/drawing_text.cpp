@@ -23,7 +23,7 @@ void DrawTextZT(ZTDrawInfo *info, const char *text, long x, long y) {
                         dc->transparentText ? nullptr : &background);
 }
 
-void DrawTextZT(ZTDrawInfo *info, unsigned long stringId, long x, long y) {
+void DrawTextZT(ZTDrawInfo *info, ZTStringId stringId, long x, long y) {
     DrawTextZT(info, GetStringZT(stringId), x, y);
 }
 
@@ -35,7 +35,7 @@ void GetTextSizeZT(ZTDrawInfo *info, const char *text, long *width, long *height
     zt::fonts::measureText(font, text, -1, width, height);
 }
 
-void GetTextSizeZT(ZTDrawInfo *info, unsigned long stringId, long *width, long *height) {
+void GetTextSizeZT(ZTDrawInfo *info, ZTStringId stringId, long *width, long *height) {
     GetTextSizeZT(info, GetStringZT(stringId), width, height);
 }
 
@@ -45,7 +45,7 @@ long GetTextWidthZT(ZTDrawInfo *info, const char *text) {
     return w;
 }
 
-long GetTextWidthZT(ZTDrawInfo *info, unsigned long stringId) { return GetTextWidthZT(info, GetStringZT(stringId)); }
+long GetTextWidthZT(ZTDrawInfo *info, ZTStringId stringId) { return GetTextWidthZT(info, GetStringZT(stringId)); }
 
 long GetTextHeightZT(ZTDrawInfo *info, const char *text) {
     long h = 0;
@@ -53,7 +53,7 @@ long GetTextHeightZT(ZTDrawInfo *info, const char *text) {
     return h;
 }
 
-long GetTextHeightZT(ZTDrawInfo *info, unsigned long stringId) {
+long GetTextHeightZT(ZTDrawInfo *info, ZTStringId stringId) {
     return GetTextHeightZT(info, GetStringZT(stringId));
 }
 
@@ -67,7 +67,7 @@ void CenterTextZT(ZTDrawInfo *info, const char *text, long left, long top, long 
     if (y) *y = top + (height - th + 1) / 2;
 }
 
-void CenterTextZT(ZTDrawInfo *info, unsigned long stringId, long left, long top, long width, long height, long *x,
+void CenterTextZT(ZTDrawInfo *info, ZTStringId stringId, long left, long top, long width, long height, long *x,
                   long *y) {
     CenterTextZT(info, GetStringZT(stringId), left, top, width, height, x, y);
 }

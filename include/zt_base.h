@@ -6,6 +6,7 @@
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #if defined(ZT_BUILDING_LIBRARY)
 #define ZT_API __attribute__((visibility("default")))
@@ -25,6 +26,27 @@ constexpr unsigned long TagDone = 0;    // end of the list
 constexpr unsigned long TagIgnore = 1;  // this item is skipped
 constexpr unsigned long TagSkip = 2;    // this item and the next `data` items are skipped
 constexpr unsigned long TagMore = 3;    // the list continues at the array whose address is `data`
+
+// The first tag of a trailing tag list (`f(..., tag, data, ..., TagDone)`).
+// Any integer or enumeration value converts to it. Being a class, it loses to
+// the tag-array form when a caller writes a literal 0 or NULL, which then
+// means "no options" instead of an ambiguous call.
+struct ZTTagArg {
+    unsigned long value;
+    template <class T, std::enable_if_t<std::is_integral_v<T> || std::is_enum_v<T>, int> = 0>
+    constexpr ZTTagArg(T tag) : value(static_cast<unsigned long>(tag)) {}
+    constexpr operator unsigned long() const { return value; }
+};
+
+// A string-table id where the same function also takes a text. Being a class,
+// it loses to the text form when a caller writes a literal 0 or NULL, which
+// then means a null text.
+struct ZTStringId {
+    unsigned long value;
+    template <class T, std::enable_if_t<std::is_integral_v<T> || std::is_enum_v<T>, int> = 0>
+    constexpr ZTStringId(T id) : value(static_cast<unsigned long>(id)) {}
+    constexpr operator unsigned long() const { return value; }
+};
 
 // ---------------------------------------------------------------------------
 // Doubly linked lists whose header holds overlapping head and tail sentinels.

@@ -36,7 +36,7 @@ struct ZTFileInfo {
     uint8_t *memoryStart;     // non-null marks a file in memory
     uint8_t *memoryEnd;       // one past the last byte of the block
     uint8_t *memoryPosition;  // next byte to read or write in memory
-    intptr_t handle;          // system descriptor + 1; 0 for a file in memory
+    ZTHandle handle;          // the system's file; null for a file in memory
 };
 
 // Creates (or empties) a file. type and creator are four-character codes kept
@@ -159,10 +159,10 @@ ZT_API int WriteFileSpecZT(ZTFileInfo *file, const char *spec);
 // spec or null (a corrupt length: error 14). The file always continues after
 // the stored spec. Main thread.
 ZT_API char *ReadFileSpecZT(ZTFileInfo *file, TagItem *tags);
-ZT_API char *ReadFileSpecZT(ZTFileInfo *file, unsigned long tag1, ...);
+ZT_API char *ReadFileSpecZT(ZTFileInfo *file, ZTTagArg tag1, ...);
 // Validates a path text like ReadFileSpecZT. Main thread.
 ZT_API char *MakeFileSpecValidateZT(const char *path, TagItem *tags);
-ZT_API char *MakeFileSpecValidateZT(const char *path, unsigned long tag1, ...);
+ZT_API char *MakeFileSpecValidateZT(const char *path, ZTTagArg tag1, ...);
 
 // ---------------------------------------------------------------------------
 // Directory scanning and search

@@ -154,7 +154,7 @@ ZT_API extern ZTEnvironment *ZTEnv;
 ZT_API ZTEnvironment *InitZT(void (*eventCallback)(ZTEvent *), const char *appName,
                              const char *keyFileName, ZTInstance instance, TagItem *tags);
 ZT_API ZTEnvironment *InitZT(void (*eventCallback)(ZTEvent *), const char *appName,
-                             const char *keyFileName, ZTInstance instance, unsigned long tag1, ...);
+                             const char *keyFileName, ZTInstance instance, ZTTagArg tag1, ...);
 
 // Stops the library and frees the environment; does nothing when there is none.
 ZT_API void CleanUpZT(void);

@@ -15,6 +15,7 @@
 #define ZT_GBUFFER_H
 
 #include <cstddef>
+#include <new>
 
 #include "zt_foundation.h"
 #include "zt_imaging.h"
@@ -99,9 +100,20 @@ struct ZTGBuffer {
 static_assert(sizeof(ZTGBufferRow) == 16);
 static_assert(offsetof(ZTGBuffer, data) == 24 && offsetof(ZTGBuffer, layerRows) == 40);
 
-// The channels of one frame; any slot may be null.
+// The channels of one frame; any slot may be null. array[n] is channel n.
 struct ZTGBufferArray {
     ZTGBuffer *channels[ZTGBufferChannelCount];
+
+    ZTGBuffer *&operator[](int n) { return channels[n]; }
+    ZTGBuffer *const &operator[](int n) const { return channels[n]; }
+};
+
+// Out of memory inside the G-buffer code, also raised by format modules that
+// fill channels. The exported functions turn it into a null or 0 result
+// (ZTERR_General).
+class ZT_API ZTBadAlloc : public std::bad_alloc {
+public:
+    const char *what() const noexcept override;
 };
 
 // Selection modes of ExtractGBufferLayerZT.
@@ -114,6 +126,10 @@ enum : int {
 // row's list empty. Null for a negative size, an unknown format, a plane over
 // 4 GiB (ZTERR_BadFormat) or out of memory (ZTERR_General).
 ZT_API ZTGBuffer *AllocGBufferZT(long width, long height, GBufferFormat format);
+// The same with the format as a plain number (an unknown one gives null).
+inline ZTGBuffer *AllocGBufferZT(long width, long height, int format) {
+    return AllocGBufferZT(width, height, static_cast<GBufferFormat>(format));
+}
 
 // Frees a channel with its plane and row lists; null is ignored.
 ZT_API void FreeGBufferZT(ZTGBuffer *buffer);

@@ -539,15 +539,15 @@ ZT_API ZTPalette *InitPaletteZT(void);
 // no addition failed since InitPaletteZT; false (error code kept) otherwise or
 // when no palette is being built.
 ZT_API int EndPaletteZT(unsigned short id, const char *title, TagItem *tags);
-ZT_API int EndPaletteZT(unsigned short id, unsigned long titleId, TagItem *tags);
-ZT_API int EndPaletteZT(unsigned short id, const char *title, unsigned long tag1, ...);
-ZT_API int EndPaletteZT(unsigned short id, unsigned long titleId, unsigned long tag1, ...);
+ZT_API int EndPaletteZT(unsigned short id, ZTStringId titleId, TagItem *tags);
+ZT_API int EndPaletteZT(unsigned short id, const char *title, ZTTagArg tag1, ...);
+ZT_API int EndPaletteZT(unsigned short id, ZTStringId titleId, ZTTagArg tag1, ...);
 
 // Displays the current palette. Non-zero on success; 0 without a current
 // palette, or with error code 1 when no window could be made. A modal palette
 // returns only after it was closed.
 ZT_API int DisplayPaletteZT(TagItem *tags);
-ZT_API int DisplayPaletteZT(unsigned long tag1, ...);
+ZT_API int DisplayPaletteZT(ZTTagArg tag1, ...);
 
 // The palette if it is alive (shown in a window or nested), else null.
 ZT_API ZTPalette *FindPaletteZT(ZTPalette *palette);
@@ -563,12 +563,12 @@ ZT_API void ClosePaletteZT(unsigned short id);
 // Replaces the title; the window's title and tab strip follow.
 ZT_API void SetPaletteNameZT(ZTPalette *palette, const char *title);
 ZT_API void SetPaletteNameZT(unsigned short id, const char *title);
-ZT_API void SetPaletteNameZT(ZTPalette *palette, unsigned long titleId);
-ZT_API void SetPaletteNameZT(unsigned short id, unsigned long titleId);
+ZT_API void SetPaletteNameZT(ZTPalette *palette, ZTStringId titleId);
+ZT_API void SetPaletteNameZT(unsigned short id, ZTStringId titleId);
 
 // Gives a window its own title; null returns it to its shown palette's title.
 ZT_API void SetWindowNameZT(ZTWindow *window, const char *title);
-ZT_API void SetWindowNameZT(ZTWindow *window, unsigned long titleId);
+ZT_API void SetWindowNameZT(ZTWindow *window, ZTStringId titleId);
 
 // Sets or clears ZTPF_Hilite and draws or removes the one-pixel highlight frame.
 ZT_API void HilitePaletteZT(ZTPalette *palette, int on);
@@ -614,31 +614,31 @@ ZT_API int IsPaletteVisibleZT(unsigned short id);
 ZT_API ZTItem *AddGadgetZT(unsigned short id, unsigned short placement, short relativeTo,
                            ZTGadgetType type, ZTGadgetSize size, const char *title, TagItem *tags);
 ZT_API ZTItem *AddGadgetZT(unsigned short id, unsigned short placement, short relativeTo,
-                           ZTGadgetType type, ZTGadgetSize size, unsigned long titleId, TagItem *tags);
+                           ZTGadgetType type, ZTGadgetSize size, ZTStringId titleId, TagItem *tags);
 ZT_API ZTItem *AddGadgetZT(unsigned short id, unsigned short placement, short relativeTo,
-                           ZTGadgetType type, ZTGadgetSize size, const char *title, unsigned long tag1, ...);
+                           ZTGadgetType type, ZTGadgetSize size, const char *title, ZTTagArg tag1, ...);
 ZT_API ZTItem *AddGadgetZT(unsigned short id, unsigned short placement, short relativeTo,
-                           ZTGadgetType type, ZTGadgetSize size, unsigned long titleId, unsigned long tag1, ...);
+                           ZTGadgetType type, ZTGadgetSize size, ZTStringId titleId, ZTTagArg tag1, ...);
 
 ZT_API ZTItem *AddTextZT(unsigned short id, unsigned short placement, short relativeTo, const char *text,
                          TagItem *tags);
-ZT_API ZTItem *AddTextZT(unsigned short id, unsigned short placement, short relativeTo, unsigned long textId,
+ZT_API ZTItem *AddTextZT(unsigned short id, unsigned short placement, short relativeTo, ZTStringId textId,
                          TagItem *tags);
 ZT_API ZTItem *AddTextZT(unsigned short id, unsigned short placement, short relativeTo, const char *text,
-                         unsigned long tag1, ...);
-ZT_API ZTItem *AddTextZT(unsigned short id, unsigned short placement, short relativeTo, unsigned long textId,
-                         unsigned long tag1, ...);
+                         ZTTagArg tag1, ...);
+ZT_API ZTItem *AddTextZT(unsigned short id, unsigned short placement, short relativeTo, ZTStringId textId,
+                         ZTTagArg tag1, ...);
 
 ZT_API ZTItem *AddImageZT(unsigned short id, unsigned short placement, short relativeTo, unsigned short iconId,
                           TagItem *tags);
 ZT_API ZTItem *AddImageZT(unsigned short id, unsigned short placement, short relativeTo, unsigned short iconId,
-                          unsigned long tag1, ...);
+                          ZTTagArg tag1, ...);
 
 // A line item; value is its colour word, or 1 (one pixel high) / 2 (one pixel wide).
 ZT_API ZTItem *AddLineZT(unsigned short id, unsigned short placement, short relativeTo, ZTGadgetSize size,
                          unsigned long value, TagItem *tags);
 ZT_API ZTItem *AddLineZT(unsigned short id, unsigned short placement, short relativeTo, ZTGadgetSize size,
-                         unsigned long value, unsigned long tag1, ...);
+                         unsigned long value, ZTTagArg tag1, ...);
 
 // Sets a gadget's state by its type's rule; a change updates it and evaluates its dependencies.
 ZT_API void SetGadgetStateZT(ZTItem *item, double value);
@@ -649,7 +649,7 @@ ZT_API unsigned long GetGadgetStateZT(unsigned long id);
 ZT_API unsigned long GetGadgetStateZT(ZTItem *item);
 // Copies a text (at most the maximum length) into a text entry gadget.
 ZT_API void SetTextGadgetStateZT(unsigned long id, const char *text);
-ZT_API void SetTextGadgetStateZT(unsigned long id, unsigned long textId);
+ZT_API void SetTextGadgetStateZT(unsigned long id, ZTStringId textId);
 
 // Enables or disables a gadget with its labels.
 ZT_API void ItemEnabledZT(ZTItem *item, int enabled);
@@ -666,8 +666,8 @@ ZT_API void ItemVisibleIfMarkedZT(unsigned short id);
 // Applies the modifiable gadget tags; updates the gadget when anything changed.
 ZT_API void ModifyItemZT(ZTItem *item, TagItem *tags);
 ZT_API void ModifyItemZT(unsigned short id, TagItem *tags);
-ZT_API void ModifyItemZT(ZTItem *item, unsigned long tag1, ...);
-ZT_API void ModifyItemZT(unsigned short id, unsigned long tag1, ...);
+ZT_API void ModifyItemZT(ZTItem *item, ZTTagArg tag1, ...);
+ZT_API void ModifyItemZT(unsigned short id, ZTTagArg tag1, ...);
 
 // The first item with this id in the palette's groups (FindItemZT: the current palette), else null.
 ZT_API ZTItem *FindItem2ZT(ZTPalette *palette, unsigned short id);
@@ -698,12 +698,12 @@ ZT_API ZTGroup *InitGroupZT(void);
 
 // Closes the open group; nothing happens without one.
 ZT_API void EndGroupZT(short id, unsigned short placement, short relativeTo, const char *title, TagItem *tags);
-ZT_API void EndGroupZT(short id, unsigned short placement, short relativeTo, unsigned long titleId,
+ZT_API void EndGroupZT(short id, unsigned short placement, short relativeTo, ZTStringId titleId,
                        TagItem *tags);
 ZT_API void EndGroupZT(short id, unsigned short placement, short relativeTo, const char *title,
-                       unsigned long tag1, ...);
-ZT_API void EndGroupZT(short id, unsigned short placement, short relativeTo, unsigned long titleId,
-                       unsigned long tag1, ...);
+                       ZTTagArg tag1, ...);
+ZT_API void EndGroupZT(short id, unsigned short placement, short relativeTo, ZTStringId titleId,
+                       ZTTagArg tag1, ...);
 
 // Shows or hides a group of the current palette; no new layout until rebuilt or resized.
 ZT_API void GroupVisibleZT(unsigned short id, int visible);
@@ -721,11 +721,11 @@ ZT_API void ConformGroupHeightZT(unsigned long mode, unsigned long id, ...);
 
 // Shows the message with one button.
 ZT_API void UserMessageZT(const char *format, ...);
-ZT_API void UserMessageZT(unsigned long stringId, ...);
+ZT_API void UserMessageZT(ZTStringId stringId, ...);
 // Asks with two buttons (null texts: the default texts 500000 and 500001);
 // 1 for the first button, 0 for the second. The id form answers 1 for an unknown id.
 ZT_API int AskUser2ZT(const char *button1, const char *button2, const char *format, ...);
-ZT_API int AskUser2ZT(unsigned long button1Id, unsigned long button2Id, unsigned long formatId, ...);
+ZT_API int AskUser2ZT(ZTStringId button1Id, ZTStringId button2Id, ZTStringId formatId, ...);
 
 // ---------------------------------------------------------------------------
 // File and folder dialogs
@@ -744,7 +744,7 @@ enum : unsigned long {
 // Lets the user pick a file to open or save; returns a new file spec
 // (FreeFileSpecZT), or null when the user cancels or memory runs out. GUI thread.
 ZT_API char *AskFileNameZT(TagItem *tags);
-ZT_API char *AskFileNameZT(unsigned long tag1, ...);
+ZT_API char *AskFileNameZT(ZTTagArg tag1, ...);
 
 // ---------------------------------------------------------------------------
 // Style pens: the seventeen colours the interface is painted in, referenced as
@@ -833,6 +833,6 @@ ZT_API void SetAlwaysOnTopZT(int on);
 // Sets the palette's scroll values (tags ZTSP_); the window's scroll bars follow
 // when the palette is shown and has a scroll bar flag.
 ZT_API void SetScrollPosZT(ZTPalette *palette, TagItem *tags);
-ZT_API void SetScrollPosZT(ZTPalette *palette, unsigned long tag1, ...);
+ZT_API void SetScrollPosZT(ZTPalette *palette, ZTTagArg tag1, ...);
 
 #endif

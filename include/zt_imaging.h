@@ -261,19 +261,19 @@ ZT_API void SetClipRectZT(ZTDrawInfo *context, long left, long top, long width, 
 // Text at (x, y), its cell's top-left corner; tabs expand at eight average
 // character widths. The string-id forms look the text up (GetStringZT).
 ZT_API void DrawTextZT(ZTDrawInfo *context, const char *text, long x, long y);
-ZT_API void DrawTextZT(ZTDrawInfo *context, unsigned long stringId, long x, long y);
+ZT_API void DrawTextZT(ZTDrawInfo *context, ZTStringId stringId, long x, long y);
 // Measured size in the context's font; both outputs (those not null) are 0 first.
 ZT_API void GetTextSizeZT(ZTDrawInfo *context, const char *text, long *width, long *height);
-ZT_API void GetTextSizeZT(ZTDrawInfo *context, unsigned long stringId, long *width, long *height);
+ZT_API void GetTextSizeZT(ZTDrawInfo *context, ZTStringId stringId, long *width, long *height);
 ZT_API long GetTextWidthZT(ZTDrawInfo *context, const char *text);
-ZT_API long GetTextWidthZT(ZTDrawInfo *context, unsigned long stringId);
+ZT_API long GetTextWidthZT(ZTDrawInfo *context, ZTStringId stringId);
 ZT_API long GetTextHeightZT(ZTDrawInfo *context, const char *text);
-ZT_API long GetTextHeightZT(ZTDrawInfo *context, unsigned long stringId);
+ZT_API long GetTextHeightZT(ZTDrawInfo *context, ZTStringId stringId);
 // Where the text starts when centred in the box: x = left + (width - tw + 1) / 2,
 // likewise y (truncating toward zero). Draws nothing.
 ZT_API void CenterTextZT(ZTDrawInfo *context, const char *text, long left, long top, long width, long height,
                          long *x, long *y);
-ZT_API void CenterTextZT(ZTDrawInfo *context, unsigned long stringId, long left, long top, long width,
+ZT_API void CenterTextZT(ZTDrawInfo *context, ZTStringId stringId, long left, long top, long width,
                          long height, long *x, long *y);
 // Average character width and height of the context's font (null: the standard font).
 ZT_API void GetAveCharSizeZT(ZTDrawInfo *context, long *width, long *height);
@@ -307,6 +307,13 @@ ZT_API void ReadPixelZT(ZTDrawInfo *context, long x, long y, ZTRGB *out);
 ZT_API void WritePixelZT(ZTDrawInfo *context, long x, long y, ZTRGB *in);
 // Draws the library's image resource at (x, y); a missing image draws nothing.
 ZT_API void DrawImageZT(ZTDrawInfo *context, unsigned short imageId, long x, long y);
+
+// A solid pattern brush of a platform colour, as the style pens use: null
+// (after "Brush failed." to DebugMessage) when it cannot be made. A context
+// draws with it when it is put in the context's brush fields; the caller
+// releases it with DeleteBrushZT once no context uses it.
+ZT_API ZTHandle CreatePatternBrushNew(unsigned long platformColour);
+ZT_API void DeleteBrushZT(ZTHandle brush);
 
 // ---------------------------------------------------------------------------
 // Display

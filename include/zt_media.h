@@ -150,7 +150,7 @@ ZT_API int FrameNumberToSequenceNumberZT(long *phase, long *number, long frame, 
 // user to confirm them (unless ZTOC_NoSequenceDialog). 1 on success; 0 when out
 // of memory (error 1) or cancelled (error 18). Main thread.
 ZT_API int SequenceCheckZT(ZTClip *clip, TagItem *tags);
-ZT_API int SequenceCheckZT(ZTClip *clip, unsigned long tag1, ...);
+ZT_API int SequenceCheckZT(ZTClip *clip, ZTTagArg tag1, ...);
 // The confirmation dialog of sequence discovery: whole sequence or the opened
 // file alone, frame range and file rate. `openedSpec` is the opened file's
 // spec; the dialog may take it over (and clears the place). 1 confirmed, 0
@@ -367,7 +367,7 @@ ZT_API void FreeClipZT(ZTClip *clip);
 ZT_API int CreateClipZT(ZTClip *clip, unsigned long createFlags);
 // Applies the ZTCO_ tags. Returns 1; 0 for a null clip.
 ZT_API int SetClipOptionsZT(ZTClip *clip, TagItem *tags);
-ZT_API int SetClipOptionsZT(ZTClip *clip, unsigned long tag1, ...);
+ZT_API int SetClipOptionsZT(ZTClip *clip, ZTTagArg tag1, ...);
 // Lets the user change the clip's (audio) options in the module's dialog; the
 // choice becomes the module's default for new clips. Does nothing without a dialog.
 ZT_API void ClipOptionsZT(ZTClip *clip);
@@ -390,19 +390,19 @@ ZT_API char *Make_TempName(unsigned long clipId, long number, int audio);
 // failure: error 1 out of memory, 11 no such file, 14 no module recognises it,
 // 17 the module failed, 18 the user cancelled the sequence dialog.
 ZT_API ZTClip *OpenClipZT(const char *path, TagItem *tags);
-ZT_API ZTClip *OpenClipZT(const char *path, unsigned long tag1, ...);
+ZT_API ZTClip *OpenClipZT(const char *path, ZTTagArg tag1, ...);
 // Reopens a closed clip keeping all its settings; 1 when open (also when it
 // already was), 0 on failure (error 17 unless the module set another).
 ZT_API int OpenClipZT(ZTClip *clip, TagItem *tags);
-ZT_API int OpenClipZT(ZTClip *clip, unsigned long tag1, ...);
+ZT_API int OpenClipZT(ZTClip *clip, ZTTagArg tag1, ...);
 // Closes the clip's file; settings and run list stay. Null is ignored.
 ZT_API void CloseClipZT(ZTClip *clip);
 // Brackets frame transfers (the tags are not used). 0 for a null clip, or
 // error 17 when the module refuses.
 ZT_API int BeginClipIOZT(ZTClip *clip, TagItem *tags);
-ZT_API int BeginClipIOZT(ZTClip *clip, unsigned long tag1, ...);
+ZT_API int BeginClipIOZT(ZTClip *clip, ZTTagArg tag1, ...);
 ZT_API int EndClipIOZT(ZTClip *clip, TagItem *tags);
-ZT_API int EndClipIOZT(ZTClip *clip, unsigned long tag1, ...);
+ZT_API int EndClipIOZT(ZTClip *clip, ZTTagArg tag1, ...);
 // Reads the frame at `time` (null: frame 0) over `duration` (null: one frame)
 // into a 32-bit bitmap, placed and scaled by the ZTFR_ tags, with fields,
 // pulldown and alpha applied. 1 on success and for frames outside the clip or
@@ -411,24 +411,24 @@ ZT_API int EndClipIOZT(ZTClip *clip, unsigned long tag1, ...);
 ZT_API int GetFrameZT(ZTClip *clip, ZTBitmap *bitmap, ZTTimeValue *time, ZTTimeValue *duration,
                       TagItem *tags);
 ZT_API int GetFrameZT(ZTClip *clip, ZTBitmap *bitmap, ZTTimeValue *time, ZTTimeValue *duration,
-                      unsigned long tag1, ...);
+                      ZTTagArg tag1, ...);
 // Writes the frame at `time` (through the pulldown cadence when the clip has
 // one). 0 without a module that writes, or when the writer fails.
 ZT_API int AddFrameZT(ZTClip *clip, ZTBitmap *bitmap, ZTTimeValue *time, ZTTimeValue *duration,
                       TagItem *tags);
 ZT_API int AddFrameZT(ZTClip *clip, ZTBitmap *bitmap, ZTTimeValue *time, ZTTimeValue *duration,
-                      unsigned long tag1, ...);
+                      ZTTagArg tag1, ...);
 // The same operation as AddFrameZT.
 ZT_API int PullDownClipZT(ZTClip *clip, ZTBitmap *bitmap, ZTTimeValue *time, ZTTimeValue *duration,
                           TagItem *tags);
 ZT_API int PullDownClipZT(ZTClip *clip, ZTBitmap *bitmap, ZTTimeValue *time, ZTTimeValue *duration,
-                          unsigned long tag1, ...);
+                          ZTTagArg tag1, ...);
 // Replaces the presented frame at `time` by the bitmap, kept as a scratch frame
 // (the source files are not touched). 0 when the scratch file cannot be made.
 ZT_API int ModifyFrameZT(ZTClip *clip, ZTBitmap *bitmap, ZTTimeValue *time, ZTTimeValue *duration,
                          TagItem *tags);
 ZT_API int ModifyFrameZT(ZTClip *clip, ZTBitmap *bitmap, ZTTimeValue *time, ZTTimeValue *duration,
-                         unsigned long tag1, ...);
+                         ZTTagArg tag1, ...);
 // Inserts an empty frame (read as the fill colour until modified) before or
 // after the frame at `time`, or deletes that frame. 0 for a time outside the
 // clip or when out of memory (error 1).

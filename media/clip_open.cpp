@@ -136,7 +136,7 @@ ZTClip *OpenClipZT(const char *path, TagItem *tags) {
     return clip;
 }
 
-ZTClip *OpenClipZT(const char *path, unsigned long tag1, ...) { ZT_FORWARD_TAGS(tag1, OpenClipZT(path, zt_tags)); }
+ZTClip *OpenClipZT(const char *path, ZTTagArg tag1, ...) { ZT_FORWARD_TAGS(tag1, OpenClipZT(path, zt_tags)); }
 
 int OpenClipZT(ZTClip *clip, TagItem *tags) {
     if (!clip || !clip->format) return 0;
@@ -185,7 +185,7 @@ int OpenClipZT(ZTClip *clip, TagItem *tags) {
     return 1;
 }
 
-int OpenClipZT(ZTClip *clip, unsigned long tag1, ...) { ZT_FORWARD_TAGS(tag1, OpenClipZT(clip, zt_tags)); }
+int OpenClipZT(ZTClip *clip, ZTTagArg tag1, ...) { ZT_FORWARD_TAGS(tag1, OpenClipZT(clip, zt_tags)); }
 
 void CloseClipZT(ZTClip *clip) {
     if (!clip) return;
@@ -206,7 +206,7 @@ int BeginClipIOZT(ZTClip *clip, TagItem *) {
     return 1;
 }
 
-int BeginClipIOZT(ZTClip *clip, unsigned long tag1, ...) { ZT_FORWARD_TAGS(tag1, BeginClipIOZT(clip, zt_tags)); }
+int BeginClipIOZT(ZTClip *clip, ZTTagArg tag1, ...) { ZT_FORWARD_TAGS(tag1, BeginClipIOZT(clip, zt_tags)); }
 
 int EndClipIOZT(ZTClip *clip, TagItem *) {
     if (!clip) return 0;
@@ -217,4 +217,4 @@ int EndClipIOZT(ZTClip *clip, TagItem *) {
     return result;
 }
 
-int EndClipIOZT(ZTClip *clip, unsigned long tag1, ...) { ZT_FORWARD_TAGS(tag1, EndClipIOZT(clip, zt_tags)); }
+int EndClipIOZT(ZTClip *clip, ZTTagArg tag1, ...) { ZT_FORWARD_TAGS(tag1, EndClipIOZT(clip, zt_tags)); }

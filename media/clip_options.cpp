@@ -94,7 +94,7 @@ int SetClipOptionsZT(ZTClip *clip, TagItem *tags) {
     return 1;
 }
 
-int SetClipOptionsZT(ZTClip *clip, unsigned long tag1, ...) { ZT_FORWARD_TAGS(tag1, SetClipOptionsZT(clip, zt_tags)); }
+int SetClipOptionsZT(ZTClip *clip, ZTTagArg tag1, ...) { ZT_FORWARD_TAGS(tag1, SetClipOptionsZT(clip, zt_tags)); }
 
 void ClipOptionsZT(ZTClip *clip) {
     if (clip && clip->format && clip->format->optionsDialog)

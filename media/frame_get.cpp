@@ -38,7 +38,7 @@ int GetFrameZT(ZTClip *clip, ZTBitmap *bitmap, ZTTimeValue *time, ZTTimeValue *d
     return readFrame(clip, index, bitmap, mode, geometry);
 }
 
-int GetFrameZT(ZTClip *clip, ZTBitmap *bitmap, ZTTimeValue *time, ZTTimeValue *duration, unsigned long tag1, ...) {
+int GetFrameZT(ZTClip *clip, ZTBitmap *bitmap, ZTTimeValue *time, ZTTimeValue *duration, ZTTagArg tag1, ...) {
     ZT_FORWARD_TAGS(tag1, GetFrameZT(clip, bitmap, time, duration, zt_tags));
 }
 

@@ -103,7 +103,7 @@ int AddFrameZT(ZTClip *clip, ZTBitmap *bitmap, ZTTimeValue *time, ZTTimeValue *,
     return writeVideoFrame(clip, bitmap, index, tags);
 }
 
-int AddFrameZT(ZTClip *clip, ZTBitmap *bitmap, ZTTimeValue *time, ZTTimeValue *duration, unsigned long tag1, ...) {
+int AddFrameZT(ZTClip *clip, ZTBitmap *bitmap, ZTTimeValue *time, ZTTimeValue *duration, ZTTagArg tag1, ...) {
     ZT_FORWARD_TAGS(tag1, AddFrameZT(clip, bitmap, time, duration, zt_tags));
 }
 
@@ -111,7 +111,7 @@ int PullDownClipZT(ZTClip *clip, ZTBitmap *bitmap, ZTTimeValue *time, ZTTimeValu
     return AddFrameZT(clip, bitmap, time, duration, tags);
 }
 
-int PullDownClipZT(ZTClip *clip, ZTBitmap *bitmap, ZTTimeValue *time, ZTTimeValue *duration, unsigned long tag1,
+int PullDownClipZT(ZTClip *clip, ZTBitmap *bitmap, ZTTimeValue *time, ZTTimeValue *duration, ZTTagArg tag1,
                    ...) {
     ZT_FORWARD_TAGS(tag1, AddFrameZT(clip, bitmap, time, duration, zt_tags));
 }
@@ -128,7 +128,7 @@ int ModifyFrameZT(ZTClip *clip, ZTBitmap *bitmap, ZTTimeValue *time, ZTTimeValue
     return ok ? 1 : 0;
 }
 
-int ModifyFrameZT(ZTClip *clip, ZTBitmap *bitmap, ZTTimeValue *time, ZTTimeValue *duration, unsigned long tag1,
+int ModifyFrameZT(ZTClip *clip, ZTBitmap *bitmap, ZTTimeValue *time, ZTTimeValue *duration, ZTTagArg tag1,
                   ...) {
     ZT_FORWARD_TAGS(tag1, ModifyFrameZT(clip, bitmap, time, duration, zt_tags));
 }

@@ -111,4 +111,4 @@ int SequenceCheckZT(ZTClip *clip, TagItem *tags) {
     return 1;
 }
 
-int SequenceCheckZT(ZTClip *clip, unsigned long tag1, ...) { ZT_FORWARD_TAGS(tag1, SequenceCheckZT(clip, zt_tags)); }
+int SequenceCheckZT(ZTClip *clip, ZTTagArg tag1, ...) { ZT_FORWARD_TAGS(tag1, SequenceCheckZT(clip, zt_tags)); }

@@ -5,4 +5,4 @@
 
 char *AskFileNameZT(TagItem *) { return nullptr; }
 
-char *AskFileNameZT(unsigned long tag1, ...) { ZT_FORWARD_TAGS(tag1, AskFileNameZT(zt_tags)); }
+char *AskFileNameZT(ZTTagArg tag1, ...) { ZT_FORWARD_TAGS(tag1, AskFileNameZT(zt_tags)); }

@@ -168,7 +168,7 @@ void SetTextGadgetStateZT(unsigned long id, const char *textValue) {
     evaluateDependencies(item);
 }
 
-void SetTextGadgetStateZT(unsigned long id, unsigned long textId) { SetTextGadgetStateZT(id, text(textId)); }
+void SetTextGadgetStateZT(unsigned long id, ZTStringId textId) { SetTextGadgetStateZT(id, text(textId)); }
 
 void UpdateGadgetZT(ZTItem *item) {
     if (!ZTEnv || !isGadget(item)) return;

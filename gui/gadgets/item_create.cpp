@@ -336,17 +336,17 @@ ZTItem *AddGadgetZT(unsigned short id, unsigned short placement, short relativeT
 }
 
 ZTItem *AddGadgetZT(unsigned short id, unsigned short placement, short relativeTo, ZTGadgetType type,
-                    ZTGadgetSize size, unsigned long titleId, TagItem *tags) {
+                    ZTGadgetSize size, ZTStringId titleId, TagItem *tags) {
     return addGadget(id, placement, relativeTo, type, size, text(titleId), tags);
 }
 
 ZTItem *AddGadgetZT(unsigned short id, unsigned short placement, short relativeTo, ZTGadgetType type,
-                    ZTGadgetSize size, const char *title, unsigned long tag1, ...) {
+                    ZTGadgetSize size, const char *title, ZTTagArg tag1, ...) {
     ZT_FORWARD_TAGS(tag1, addGadget(id, placement, relativeTo, type, size, title, zt_tags));
 }
 
 ZTItem *AddGadgetZT(unsigned short id, unsigned short placement, short relativeTo, ZTGadgetType type,
-                    ZTGadgetSize size, unsigned long titleId, unsigned long tag1, ...) {
+                    ZTGadgetSize size, ZTStringId titleId, ZTTagArg tag1, ...) {
     ZT_FORWARD_TAGS(tag1, addGadget(id, placement, relativeTo, type, size, text(titleId), zt_tags));
 }
 
@@ -413,18 +413,18 @@ ZTItem *AddTextZT(unsigned short id, unsigned short placement, short relativeTo,
     return addTextItem(id, placement, relativeTo, textValue, tags);
 }
 
-ZTItem *AddTextZT(unsigned short id, unsigned short placement, short relativeTo, unsigned long textId,
+ZTItem *AddTextZT(unsigned short id, unsigned short placement, short relativeTo, ZTStringId textId,
                   TagItem *tags) {
     return addTextItem(id, placement, relativeTo, text(textId), tags);
 }
 
 ZTItem *AddTextZT(unsigned short id, unsigned short placement, short relativeTo, const char *textValue,
-                  unsigned long tag1, ...) {
+                  ZTTagArg tag1, ...) {
     ZT_FORWARD_TAGS(tag1, addTextItem(id, placement, relativeTo, textValue, zt_tags));
 }
 
-ZTItem *AddTextZT(unsigned short id, unsigned short placement, short relativeTo, unsigned long textId,
-                  unsigned long tag1, ...) {
+ZTItem *AddTextZT(unsigned short id, unsigned short placement, short relativeTo, ZTStringId textId,
+                  ZTTagArg tag1, ...) {
     ZT_FORWARD_TAGS(tag1, addTextItem(id, placement, relativeTo, text(textId), zt_tags));
 }
 
@@ -434,7 +434,7 @@ ZTItem *AddImageZT(unsigned short id, unsigned short placement, short relativeTo
 }
 
 ZTItem *AddImageZT(unsigned short id, unsigned short placement, short relativeTo, unsigned short iconId,
-                   unsigned long tag1, ...) {
+                   ZTTagArg tag1, ...) {
     ZT_FORWARD_TAGS(tag1, addImage(id, placement, relativeTo, iconId, zt_tags));
 }
 
@@ -444,6 +444,6 @@ ZTItem *AddLineZT(unsigned short id, unsigned short placement, short relativeTo,
 }
 
 ZTItem *AddLineZT(unsigned short id, unsigned short placement, short relativeTo, ZTGadgetSize size,
-                  unsigned long value, unsigned long tag1, ...) {
+                  unsigned long value, ZTTagArg tag1, ...) {
     ZT_FORWARD_TAGS(tag1, addLine(id, placement, relativeTo, size, value, zt_tags));
 }

@@ -258,6 +258,6 @@ void ModifyItemZT(unsigned short id, TagItem *tags) {
     ModifyItemZT(FindItemZT(id), tags);
 }
 
-void ModifyItemZT(ZTItem *item, unsigned long tag1, ...) { ZT_FORWARD_TAGS(tag1, ModifyItemZT(item, zt_tags)); }
+void ModifyItemZT(ZTItem *item, ZTTagArg tag1, ...) { ZT_FORWARD_TAGS(tag1, ModifyItemZT(item, zt_tags)); }
 
-void ModifyItemZT(unsigned short id, unsigned long tag1, ...) { ZT_FORWARD_TAGS(tag1, ModifyItemZT(id, zt_tags)); }
+void ModifyItemZT(unsigned short id, ZTTagArg tag1, ...) { ZT_FORWARD_TAGS(tag1, ModifyItemZT(id, zt_tags)); }

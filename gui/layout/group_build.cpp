@@ -73,17 +73,17 @@ void EndGroupZT(short id, unsigned short placement, short relativeTo, const char
     endGroup(id, placement, relativeTo, title, tags);
 }
 
-void EndGroupZT(short id, unsigned short placement, short relativeTo, unsigned long titleId, TagItem *tags) {
+void EndGroupZT(short id, unsigned short placement, short relativeTo, ZTStringId titleId, TagItem *tags) {
     endGroup(id, placement, relativeTo, text(titleId), tags);
 }
 
-void EndGroupZT(short id, unsigned short placement, short relativeTo, const char *title, unsigned long tag1,
+void EndGroupZT(short id, unsigned short placement, short relativeTo, const char *title, ZTTagArg tag1,
                 ...) {
     ZT_FORWARD_TAGS(tag1, endGroup(id, placement, relativeTo, title, zt_tags));
 }
 
-void EndGroupZT(short id, unsigned short placement, short relativeTo, unsigned long titleId,
-                unsigned long tag1, ...) {
+void EndGroupZT(short id, unsigned short placement, short relativeTo, ZTStringId titleId,
+                ZTTagArg tag1, ...) {
     ZT_FORWARD_TAGS(tag1, endGroup(id, placement, relativeTo, text(titleId), zt_tags));
 }
 

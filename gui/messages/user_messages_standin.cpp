@@ -36,7 +36,7 @@ void UserMessageZT(const char *format, ...) {
     va_end(args);
 }
 
-void UserMessageZT(unsigned long stringId, ...) {
+void UserMessageZT(ZTStringId stringId, ...) {
     const char *format = GetStringZT(stringId);
     if (!*format || unseenAnswer() != Answer::Show) return;
     va_list args;
@@ -57,7 +57,7 @@ int AskUser2ZT(const char *, const char *, const char *format, ...) {
     return 0;
 }
 
-int AskUser2ZT(unsigned long, unsigned long, unsigned long formatId, ...) {
+int AskUser2ZT(ZTStringId, ZTStringId, ZTStringId formatId, ...) {
     const char *format = GetStringZT(formatId);
     if (!*format) return 1;
     Answer answer = unseenAnswer();

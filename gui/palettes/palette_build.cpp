@@ -95,14 +95,14 @@ int EndPaletteZT(unsigned short id, const char *title, TagItem *tags) {
     return ZTEnv->errorCode == ZTERR_None;
 }
 
-int EndPaletteZT(unsigned short id, unsigned long titleId, TagItem *tags) {
+int EndPaletteZT(unsigned short id, ZTStringId titleId, TagItem *tags) {
     return EndPaletteZT(id, text(titleId), tags);
 }
 
-int EndPaletteZT(unsigned short id, const char *title, unsigned long tag1, ...) {
+int EndPaletteZT(unsigned short id, const char *title, ZTTagArg tag1, ...) {
     ZT_FORWARD_TAGS(tag1, EndPaletteZT(id, title, zt_tags));
 }
 
-int EndPaletteZT(unsigned short id, unsigned long titleId, unsigned long tag1, ...) {
+int EndPaletteZT(unsigned short id, ZTStringId titleId, ZTTagArg tag1, ...) {
     ZT_FORWARD_TAGS(tag1, EndPaletteZT(id, text(titleId), zt_tags));
 }

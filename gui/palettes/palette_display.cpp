@@ -342,4 +342,4 @@ int DisplayPaletteZT(TagItem *tags) {
     return 1;
 }
 
-int DisplayPaletteZT(unsigned long tag1, ...) { ZT_FORWARD_TAGS(tag1, DisplayPaletteZT(zt_tags)); }
+int DisplayPaletteZT(ZTTagArg tag1, ...) { ZT_FORWARD_TAGS(tag1, DisplayPaletteZT(zt_tags)); }

@@ -39,8 +39,8 @@ void SetPaletteNameZT(ZTPalette *palette, const char *title) {
 }
 
 void SetPaletteNameZT(unsigned short id, const char *title) { SetPaletteNameZT(live(id), title); }
-void SetPaletteNameZT(ZTPalette *palette, unsigned long titleId) { SetPaletteNameZT(palette, text(titleId)); }
-void SetPaletteNameZT(unsigned short id, unsigned long titleId) { SetPaletteNameZT(live(id), text(titleId)); }
+void SetPaletteNameZT(ZTPalette *palette, ZTStringId titleId) { SetPaletteNameZT(palette, text(titleId)); }
+void SetPaletteNameZT(unsigned short id, ZTStringId titleId) { SetPaletteNameZT(live(id), text(titleId)); }
 
 void HilitePaletteZT(ZTPalette *palette, int on) {
     ZTPalette *p = live(palette);

@@ -174,4 +174,4 @@ void SetWindowNameZT(ZTWindow *window, const char *title) {
     updateWindowTitle(window);
 }
 
-void SetWindowNameZT(ZTWindow *window, unsigned long titleId) { SetWindowNameZT(window, text(titleId)); }
+void SetWindowNameZT(ZTWindow *window, ZTStringId titleId) { SetWindowNameZT(window, text(titleId)); }

@@ -71,7 +71,7 @@ void SetStylePenZT(unsigned long pen, unsigned long colour) {
         if (brush && brush->magic == zt::draw::BrushMagic)
             brush->colour = platform;
         else
-            s->brushes[slot] = zt::CreatePatternBrushNew(platform);
+            s->brushes[slot] = CreatePatternBrushNew(platform);
     }
 }
 

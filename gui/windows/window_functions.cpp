@@ -82,7 +82,7 @@ void SetScrollPosZT(ZTPalette *palette, TagItem *tags) {
                                    palette->vScrollMax, palette->vScrollPage, palette->vScrollPos);
 }
 
-void SetScrollPosZT(ZTPalette *palette, unsigned long tag1, ...) {
+void SetScrollPosZT(ZTPalette *palette, ZTTagArg tag1, ...) {
     ZT_FORWARD_TAGS(tag1, SetScrollPosZT(palette, zt_tags));
 }
 

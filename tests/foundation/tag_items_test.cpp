@@ -78,7 +78,7 @@ unsigned long countAndSum(TagItem *tags) {
     return sum;
 }
 
-unsigned long countAndSum(unsigned long tag1, ...) { ZT_FORWARD_TAGS(tag1, countAndSum(zt_tags)); }
+unsigned long countAndSum(ZTTagArg tag1, ...) { ZT_FORWARD_TAGS(tag1, countAndSum(zt_tags)); }
 
 TEST_F(TagItems, ArgumentFormForwardsPairsIncludingControlTags) {
     uint32_t live = env->allocCount - env->freeCount;

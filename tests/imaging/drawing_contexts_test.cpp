@@ -342,7 +342,7 @@ TEST_F(DrawingContext, WindowContextsShareOneDeviceContext) {
 }
 
 TEST(DrawingBrushes, PatternBrushesHoldTheirColour) {
-    ZTHandle brush = zt::CreatePatternBrushNew(zt::draw::platformColour(0x00123456));
+    ZTHandle brush = CreatePatternBrushNew(zt::draw::platformColour(0x00123456));
     uint32_t rgb = 0;
     ASSERT_TRUE(zt::draw::brushColour(brush, &rgb));
     EXPECT_EQ(rgb, 0x00123456u);

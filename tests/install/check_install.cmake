@@ -21,6 +21,12 @@ message(STATUS "${out}")
 if(rc)
   message(FATAL_ERROR "consumer run failed")
 endif()
+execute_process(COMMAND env SDL_VIDEODRIVER=offscreen ${BINARY_DIR}/consumer/call_forms
+  RESULT_VARIABLE rc OUTPUT_VARIABLE out)
+message(STATUS "${out}")
+if(rc)
+  message(FATAL_ERROR "call forms failed")
+endif()
 file(GLOB pcdir ${prefix}/lib*/pkgconfig ${prefix}/lib/*/pkgconfig)
 execute_process(COMMAND env PKG_CONFIG_PATH=${pcdir} pkg-config --libs --cflags ztlib
   RESULT_VARIABLE rc OUTPUT_VARIABLE flags)
