@@ -30,8 +30,9 @@ enum ZTTimeUnits : int32_t {
 };
 
 // Writes the text form of `time` into `text`: timecode needs 12 bytes, frame
-// counts 12 bytes too. A negative count or a rate below one frame per second
-// shows as --:--:--:--, frame counts at such a rate as "-". Any thread.
+// counts 12 bytes too. A negative count, a rate of 0 or less, or a rate that
+// rounds to 0 frames per second (below 0.5) shows as --:--:--:--; frame counts
+// at a rate of 0 or less as "-". Any thread.
 ZT_API void TimecodeToStringZT(char *text, ZTTimeValue *time, ZTTimeUnits units, int zeroBased);
 // Parses timecode or a frame count at `rate` into a frame count (clamped to
 // 32 bits). Fields are read from the right: frames, seconds, minutes, hours.

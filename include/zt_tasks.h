@@ -126,7 +126,8 @@ ZT_API long GetProcessorsZT(void);
 // Runs routine(part, n, data) for part 1 to n at once on worker threads, n the
 // smaller of `parts` and the processor count, and waits for all of them. With
 // fewer than two processors or parts, runs routine(1, 1, data) on the calling
-// thread. Returns 1 when every call returned nonzero, else 0. Any thread; a
+// thread and returns its answer; otherwise returns 1 when every call returned
+// nonzero, else 0. Any thread; a
 // fork routine may fork again.
 ZT_API int MPForkZT(ZTForkRoutine routine, void *data, long parts);
 

@@ -55,7 +55,7 @@ void TimecodeToStringZT(char *text, ZTTimeValue *time, ZTTimeUnits units, int ze
     text[2] = text[5] = text[8] = separator;
     text[11] = 0;
     if (drop) frames = dropFrameLabels(frames);
-    // A rate below one frame per second has no frames field to count in.
+    // A rate that rounds to 0 frames per second (below 0.5) has no frames field to count in.
     if (!(rate > 0) || nominal < 1 || frames < 0) {
         for (int at : {0, 1, 3, 4, 6, 7, 9, 10}) text[at] = '-';
         return;

@@ -29,7 +29,7 @@ long GetProcessorsZT(void) {
 int MPForkZT(ZTForkRoutine routine, void *data, long parts) {
     if (!routine) return 0;
     long processors = ZTEnv ? ZTEnv->processorCount : 1;
-    if (processors < 2 || parts < 2) return routine(1, 1, data) ? 1 : 0;
+    if (processors < 2 || parts < 2) return routine(1, 1, data);
 
     long n = parts < processors ? parts : processors;
     struct Slot {

@@ -48,7 +48,9 @@ TEST(Timecode, InvalidTimesShowDashes) {
     EXPECT_EQ(format(-1, 25), "--:--:--:--");
     EXPECT_EQ(format(5, 0), "--:--:--:--");
     EXPECT_EQ(format(-5, 29.97), "--;--;--;--");
-    EXPECT_EQ(format(5, 0.2), "--:--:--:--");  // no whole frame per second to count in
+    EXPECT_EQ(format(5, 0.2), "--:--:--:--");  // rounds to no whole frame per second to count in
+    EXPECT_EQ(format(5, 0.7), "00:00:05:00");  // rounds to one frame per second
+    EXPECT_EQ(format(5, 0.2, ZTUnitsFrames), "5");
     EXPECT_EQ(format(5, 0, ZTUnitsFrames), "-");
     EXPECT_EQ(format(5, -1, ZTUnitsFrameNumbers), "-");
     EXPECT_EQ(format(60.0 * 3600 * 25, 25), "00:00:00:00");  // hours wrap at 60

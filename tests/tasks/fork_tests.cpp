@@ -60,6 +60,13 @@ TEST(MPFork, SingleProcessorRunsOnePartOnTheCallingThread) {
     zt::test::stopLibrary();
 }
 
+TEST(MPFork, OnePartAnswersWithTheRoutinesOwnValue) {
+    zt::test::startLibrary(1);
+    auto answer = [](long, long, void *data) { return *static_cast<int *>(data); };
+    for (int value : {0, 1, 7, -2}) EXPECT_EQ(MPForkZT(answer, &value, 8), value);
+    zt::test::stopLibrary();
+}
+
 TEST(MPFork, NullRoutineFails) {
     zt::test::startLibrary(1);
     EXPECT_EQ(MPForkZT(nullptr, nullptr, 4), 0);
