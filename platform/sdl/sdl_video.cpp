@@ -45,9 +45,10 @@ bool startWindowSystem() {
         if (failed != 0) return false;
     }
     s.running = true;
-    s.headless = headless;
     const char *driver = SDL_GetCurrentVideoDriver();
     s.driver = driver ? driver : "";
+    // A driver chosen through SDL_VIDEODRIVER may show nothing although a display is named.
+    s.headless = headless || s.driver == "offscreen" || s.driver == "dummy";
     s.wakeEvent = SDL_RegisterEvents(1);
     s.pointerShown = true;
     s.buttons = 0;

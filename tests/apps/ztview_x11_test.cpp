@@ -49,10 +49,10 @@ protected:
         std::string suppressions = folder.write("lsan.supp", "leak:libdbus-1.so\n");
         const char *lsan = std::getenv("LSAN_OPTIONS");
         std::string lsanOptions = std::string(lsan && *lsan ? std::string(lsan) + ":" : "") + "suppressions=" + suppressions;
-        auto env = childEnvironment({{"DISPLAY", server.display()},
-                                     {"WAYLAND_DISPLAY", ""},
-                                     {"XDG_CACHE_HOME", folder / "cache"},
-                                     {"LSAN_OPTIONS", lsanOptions}});
+        auto changes = server.environment();
+        changes.emplace_back("XDG_CACHE_HOME", folder / "cache");
+        changes.emplace_back("LSAN_OPTIONS", lsanOptions);
+        auto env = childEnvironment(changes);
         return viewer.start(args, env, folder / "out.txt", folder / "err.txt");
     }
     bool screen(Picture *picture) {

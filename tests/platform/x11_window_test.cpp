@@ -30,8 +30,7 @@ protected:
     void SetUp() override {
         if (!XvfbServer::available()) GTEST_SKIP() << "Xvfb is not installed";
         ASSERT_TRUE(server_.start(800, 600));
-        setenv("DISPLAY", server_.display().c_str(), 1);
-        unsetenv("WAYLAND_DISPLAY");
+        server_.useInThisProcess();
         ASSERT_TRUE(ws::startWindowSystem());
         ASSERT_FALSE(ws::windowSystemHeadless());
         ASSERT_STREQ(ws::windowSystemDriver(), "x11");
@@ -39,7 +38,7 @@ protected:
     void TearDown() override {
         ws::stopWindowSystem();
         server_.stop();
-        unsetenv("DISPLAY");
+        server_.leaveThisProcess();
     }
 
     ws::Window *show(ws::WindowKind kind, long x, long y, long w, long h, uint32_t style = 0) {

@@ -10,7 +10,9 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 extern char **environ;
@@ -78,15 +80,48 @@ public:
 
     const std::string &display() const { return display_; }
 
-    // Runs a program with DISPLAY set to this server and waits for it; its exit status.
+    // What a program needs to show its windows on this server, whatever the
+    // caller's environment says: the display, no Wayland, SDL's X11 driver.
+    // An empty value means the variable is removed.
+    std::vector<std::pair<std::string, std::string>> environment() const {
+        return {{"DISPLAY", display_}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", "x11"}};
+    }
+
+    // Points this process at the server until leaveThisProcess().
+    void useInThisProcess() {
+        saved_.clear();
+        for (auto &[name, value] : environment()) {
+            const char *old = std::getenv(name.c_str());
+            saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+            if (value.empty()) unsetenv(name.c_str());
+            else setenv(name.c_str(), value.c_str(), 1);
+        }
+    }
+
+    // Back to the environment before useInThisProcess(), without a display.
+    void leaveThisProcess() {
+        for (auto &[name, old] : saved_) {
+            if (old && name != "DISPLAY" && name != "WAYLAND_DISPLAY") setenv(name.c_str(), old->c_str(), 1);
+            else unsetenv(name.c_str());
+        }
+        saved_.clear();
+    }
+
+    // Runs a program on this server and waits for it; its exit status.
     int run(std::vector<std::string> args) const {
         std::vector<char *> argv;
         for (std::string &a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
+        auto changes = environment();
         std::vector<std::string> env;
-        for (char **e = environ; *e; ++e)
-            if (std::string(*e).rfind("DISPLAY=", 0) != 0) env.push_back(*e);
-        env.push_back("DISPLAY=" + display_);
+        for (char **e = environ; *e; ++e) {
+            std::string entry = *e;
+            bool replaced = false;
+            for (auto &[name, value] : changes) replaced |= entry.rfind(name + "=", 0) == 0;
+            if (!replaced) env.push_back(entry);
+        }
+        for (auto &[name, value] : changes)
+            if (!value.empty()) env.push_back(name + "=" + value);
         std::vector<char *> envp;
         for (std::string &e : env) envp.push_back(e.data());
         envp.push_back(nullptr);
@@ -114,6 +149,7 @@ public:
 private:
     pid_t pid_ = -1;
     std::string display_;
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
 }  // namespace zt::test
