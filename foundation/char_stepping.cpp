@@ -3,44 +3,17 @@
 // character of its own, its value sign-extended as a single byte.
 #include <cstdint>
 
+#include "foundation/utf8.h"
 #include "zt_foundation.h"
 
 namespace {
 
-// Length of a well-formed UTF-8 sequence at `at` (1 for anything else), and its value.
+// Length of the character at `at` and its value: a bad byte is one character
+// whose value is the byte sign-extended.
 long decode(const unsigned char *at, uint32_t *value) {
-    unsigned char lead = at[0];
-    long length;
-    uint32_t cp;
-    if (lead < 0xC2 || lead > 0xF4) {
-        *value = uint32_t(int32_t(int8_t(lead)));
-        return 1;
-    }
-    if (lead < 0xE0) {
-        length = 2;
-        cp = lead & 0x1F;
-    } else if (lead < 0xF0) {
-        length = 3;
-        cp = lead & 0x0F;
-    } else {
-        length = 4;
-        cp = lead & 0x07;
-    }
-    for (long i = 1; i < length; ++i) {
-        if ((at[i] & 0xC0) != 0x80) {  // also stops at the terminating zero
-            *value = uint32_t(int32_t(int8_t(lead)));
-            return 1;
-        }
-        cp = (cp << 6) | (at[i] & 0x3F);
-    }
-    bool overlong = (length == 3 && cp < 0x800) || (length == 4 && cp < 0x10000);
-    bool invalid = cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF);
-    if (overlong || invalid) {
-        *value = uint32_t(int32_t(int8_t(lead)));
-        return 1;
-    }
-    *value = cp;
-    return length;
+    if (size_t length = zt::utf8::decode(at, SIZE_MAX, value)) return long(length);
+    *value = uint32_t(int32_t(int8_t(at[0])));
+    return 1;
 }
 
 }  // namespace

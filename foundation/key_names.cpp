@@ -1,6 +1,8 @@
 // Names of keys: as written in key files and as shown in menu labels.
 #include "foundation/key_names.h"
 
+#include "foundation/utf8.h"
+
 #include <cstdio>
 #include <cstring>
 #include <iterator>
@@ -39,18 +41,9 @@ bool sameWord(std::string_view word, const char *name) {
 
 // The code point of a word that is exactly one UTF-8 character, else 0.
 uint32_t singleCharacter(std::string_view word) {
-    if (word.empty()) return 0;
-    auto lead = uint8_t(word[0]);
-    size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
-    if (length == 0 || word.size() != length) return 0;
-    if (length == 1) return lead;
-    uint32_t code = lead & (0x7F >> length);
-    for (size_t i = 1; i < length; ++i) {
-        auto c = uint8_t(word[i]);
-        if ((c & 0xC0) != 0x80) return 0;
-        code = (code << 6) | (c & 0x3F);
-    }
-    return code;
+    uint32_t code = 0;
+    size_t length = zt::utf8::decode(reinterpret_cast<const unsigned char *>(word.data()), word.size(), &code);
+    return length && length == word.size() ? code : 0;
 }
 
 void append(char *out, size_t size, size_t &length, const char *text) {
@@ -97,15 +90,7 @@ size_t keyName(uint32_t code, char *out, size_t size) {
         append(out, size, length, NamedKeys[code - ZTKEY_Left].label);
     } else if (code) {
         if (code >= 'a' && code <= 'z') code -= 'a' - 'A';
-        // The character as UTF-8 (codes here are below the named keys).
-        if (code < 0x80) {
-            text[0] = char(code);
-            text[1] = 0;
-        } else {
-            text[0] = char(0xC0 | (code >> 6));
-            text[1] = char(0x80 | (code & 0x3F));
-            text[2] = 0;
-        }
+        text[zt::utf8::encode(code, text)] = 0;
         append(out, size, length, text);
     }
     return length;

@@ -1,6 +1,8 @@
 // Caret stepping over UTF-8 text.
 #include "platform/controls/text_steps.h"
 
+#include "foundation/utf8.h"
+
 #include "zt_foundation.h"
 
 namespace zt::controls::steps {
@@ -82,22 +84,8 @@ void wordAt(const std::string &text, size_t pos, size_t *start, size_t *end) {
 }
 
 void appendCharacter(std::string &text, uint32_t c) {
-    if (c == 0 || (c >= 0xD800 && c <= 0xDFFF)) return;
-    if (c < 0x80) {
-        text += char(c);
-    } else if (c < 0x800) {
-        text += char(0xC0 | (c >> 6));
-        text += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        text += char(0xE0 | (c >> 12));
-        text += char(0x80 | ((c >> 6) & 0x3F));
-        text += char(0x80 | (c & 0x3F));
-    } else if (c <= 0x10FFFF) {
-        text += char(0xF0 | (c >> 18));
-        text += char(0x80 | ((c >> 12) & 0x3F));
-        text += char(0x80 | ((c >> 6) & 0x3F));
-        text += char(0x80 | (c & 0x3F));
-    }
+    char bytes[4];
+    if (c) text.append(bytes, zt::utf8::encode(c, bytes));
 }
 
 std::string validUtf8(const char *text) {

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "foundation/utf8.h"
 #include "platform/fonts.h"
 #include "platform/fonts/fonts_internal.h"
 
@@ -24,23 +25,6 @@ struct Glyph {
     long width = 0, rows = 0, left = 0, top = 0;
     long advance = 0;
 };
-
-// Decodes one UTF-8 sequence; malformed bytes become U+FFFD one byte at a time.
-uint32_t decodeUtf8(const unsigned char *&at, const unsigned char *end) {
-    unsigned c = *at++;
-    if (c < 0x80) return c;
-    int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : -1;
-    if (extra < 0 || c > 0xF4 || end - at < extra) return 0xFFFD;
-    uint32_t value = c & (0x3F >> extra);
-    for (int i = 0; i < extra; ++i) {
-        if ((at[i] & 0xC0) != 0x80) return 0xFFFD;
-        value = (value << 6) | (at[i] & 0x3F);
-    }
-    static constexpr uint32_t Minimum[] = {0, 0x80, 0x800, 0x10000};
-    if (value < Minimum[extra] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return 0xFFFD;
-    at += extra;
-    return value;
-}
 
 long roundPixels(FT_Pos value) { return long((value + 32) >> 6); }
 
@@ -171,7 +155,7 @@ long layoutText(UIFont *font, const char *text, long length, Visit visit) {
     long pen = 0;
     long tabStop = std::max(1L, 8 * font->metrics.averageWidth);
     while (at < end) {
-        uint32_t code = decodeUtf8(at, end);
+        uint32_t code = zt::utf8::next(at, end);
         if (code == 0) break;
         if (code == '\t') {
             pen = (pen / tabStop + 1) * tabStop;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "foundation/utf8.h"
 #include "platform/controls.h"
 #include "platform/sdl/sdl_state.h"
 
@@ -467,20 +468,6 @@ void keyEvent(const SDL_KeyboardEvent &e) {
     queueMessage(m);
 }
 
-uint32_t decodeUtf8(const unsigned char *&at) {
-    unsigned c = *at++;
-    if (c < 0x80) return c;
-    int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : -1;
-    if (extra < 0 || c > 0xF4) return 0xFFFD;
-    uint32_t value = c & (0x3F >> extra);
-    for (int i = 0; i < extra; ++i) {
-        if ((at[i] & 0xC0) != 0x80) return 0xFFFD;
-        value = (value << 6) | (at[i] & 0x3F);
-    }
-    at += extra;
-    return value;
-}
-
 void textEvent(const SDL_TextInputEvent &e) {
     if (dropNextText) {
         dropNextText = false;
@@ -492,8 +479,9 @@ void textEvent(const SDL_TextInputEvent &e) {
     char text[sizeof e.text + 1];
     std::memcpy(text, e.text, sizeof e.text);
     text[sizeof e.text] = 0;
-    for (auto *at = reinterpret_cast<const unsigned char *>(text); *at;) {
-        uint32_t code = decodeUtf8(at);
+    const auto *end = reinterpret_cast<const unsigned char *>(text) + std::strlen(text);
+    for (auto *at = reinterpret_cast<const unsigned char *>(text); at < end;) {
+        uint32_t code = zt::utf8::next(at, end);
         Message m;
         m.kind = MessageKind::Character;
         m.window = target;
