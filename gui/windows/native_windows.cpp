@@ -96,7 +96,12 @@ ZTWindow *recordOf(platform::Window *native) {
 ZTWindow *mainWindowRecord() { return mainRecord; }
 bool frameMode() { return mainRecord && mainIsFrame; }
 
-bool modelMetrics() { return platform::windowSystemHeadless(); }
+namespace {
+bool metricsModelled = false;
+}  // namespace
+
+bool modelMetrics() { return metricsModelled; }
+void setModelMetrics(bool on) { metricsModelled = on; }
 
 ZTWindow *nativeHost(ZTWindow *window, long *x, long *y) {
     while (window && !window->nativeWindow && window->parent) {

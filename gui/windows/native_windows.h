@@ -22,9 +22,12 @@ bool frameMode();
 bool createMainWindow();
 void destroyMainWindow();
 
-// Layout metrics are the fixed-pitch model while running headless, so that
-// layouts come out the same on every machine; real displays use the fonts.
+// Layout measures with the user-interface fonts, with or without a display.
+// Tests of the layout arithmetic may ask for a fixed-pitch model of the fonts
+// instead (cells a quarter taller than the characters, characters half as
+// wide, fixed frame sizes), whose numbers can be worked by hand.
 bool modelMetrics();
+void setModelMetrics(bool on);
 
 // A window's outermost record: the one that owns a native window (pseudo windows
 // inside it add their offsets to *x, *y).

@@ -8,9 +8,10 @@
 //
 // The implementation runs over the platform window system, which uses its
 // offscreen driver when there is no display, so palettes are built, shown,
-// operated and painted the same way with or without one. Without a display the
-// layout metrics are a fixed-pitch model of the fonts (window_layer_headless.h),
-// so that layouts come out alike on every machine.
+// operated and painted the same way with or without one. Layout measures with
+// the user-interface fonts in both cases, so a headless layout is the one a
+// user sees (the fonts are the ones fontconfig finds, DejaVu Sans where Arial
+// is missing).
 //
 // What the layer calls back into the palette code:
 // - zt::windowActivated (palette_activation.h) when a palette window became active;

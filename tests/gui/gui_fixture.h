@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "gui/windows/native_windows.h"
 #include "zt_gui.h"
 
 struct SeenEvent {
@@ -32,13 +33,18 @@ protected:
                           {ZTI_Monitor1, reinterpret_cast<unsigned long>(&monitor_)},
                           {TagDone, 0}};
         seenEvents().clear();
-        // Headless whatever the environment names: the expected layouts rest on the headless font model.
+        // Headless, measuring with the fixed-pitch model of the fonts: the expected
+        // layouts are worked by hand from its numbers.
         unsetenv("DISPLAY");
         unsetenv("WAYLAND_DISPLAY");
+        zt::gui::setModelMetrics(true);
         ASSERT_NE(InitZT(recordEvent, nullptr, nullptr, nullptr, tags), nullptr);
     }
     void SetUp() override { start(1280); }
-    void TearDown() override { CleanUpZT(); }
+    void TearDown() override {
+        CleanUpZT();
+        zt::gui::setModelMetrics(false);
+    }
 
     // Kinds the application callback saw for a palette, in order.
     static std::vector<uint16_t> kindsFor(uint16_t id) {
