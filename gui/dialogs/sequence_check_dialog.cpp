@@ -238,12 +238,10 @@ void showRateUnlimited(ZTItem *rate) {
 }
 
 ZTItem *rangeBox(uint16_t id, uint16_t relative, unsigned long title, double most) {
-    static double least = 0;
-    static double limits[3];
-    limits[id - SeqFirst] = most;
+    const double least = 0;  // the limits are copied into the gadget
     return AddGadgetZT(id, ZTPL_Below | ZTPL_AlignLeft, short(relative), ZTGadgetTextBox, ZTSizeStandard, title,
                        ZTGA_RealMin, reinterpret_cast<unsigned long>(&least), ZTGA_RealMax,
-                       reinterpret_cast<unsigned long>(&limits[id - SeqFirst]), TagDone);
+                       reinterpret_cast<unsigned long>(&most), TagDone);
 }
 
 bool build(Dialog &d) {
