@@ -45,7 +45,7 @@ struct Dialog {
     uint32_t idleTicks = 0;
 };
 
-Dialog *open = nullptr;
+Dialog *current = nullptr;
 
 long choiceFor(double rate) {
     for (long i = 0; i < long(std::size(ChoiceRates)); ++i)
@@ -53,7 +53,7 @@ long choiceFor(double rate) {
     return OtherRate;
 }
 
-ZTItem *item(uint16_t id) { return open && open->palette ? FindItem2ZT(open->palette, id) : nullptr; }
+ZTItem *item(uint16_t id) { return current && current->palette ? FindItem2ZT(current->palette, id) : nullptr; }
 double valueOf(uint16_t id) {
     ZTItem *i = item(id);
     return i ? i->realValue : 0.0;
@@ -120,14 +120,14 @@ void apply(ZTClip *clip, char **opened, int32_t frames, const Settings &s) {
 }
 
 void finish(int result) {
-    if (!open) return;
+    if (!current) return;
     if (result) {
         ZTItem *single = item(SeqSingle);
         Settings s{!(single && single->state), valueOf(SeqFirst), valueOf(SeqLast), valueOf(SeqRate)};
-        apply(open->clip, open->opened, open->frames, s);
+        apply(current->clip, current->opened, current->frames, s);
     }
-    open->result = result;
-    ClosePaletteZT(open->palette);
+    current->result = result;
+    ClosePaletteZT(current->palette);
 }
 
 long whole(double value) { return long(std::trunc(value)); }
@@ -135,7 +135,7 @@ long whole(double value) { return long(std::trunc(value)); }
 void committedFirstOrLast(uint16_t id) {
     long v = whole(valueOf(id));
     if (v < 0) v = 0;
-    if (v >= open->frames) v = open->frames - 1;
+    if (v >= current->frames) v = current->frames - 1;
     setValue(id, double(v));
     setValue(SeqCount, double(whole(valueOf(SeqLast)) - whole(valueOf(SeqFirst)) + 1));
 }
@@ -144,32 +144,32 @@ void committedCount() {
     const long first = whole(valueOf(SeqFirst));
     long count = whole(valueOf(SeqCount));
     if (count < 1) count = 1;
-    if (first + count > open->frames) count = open->frames - first;
+    if (first + count > current->frames) count = current->frames - first;
     setValue(SeqCount, double(count));
     setValue(SeqLast, double(first + count - 1));
 }
 
 void dialogEvent(ZTEvent *e) {
-    if (!open || e->palette != open->palette) return;
+    if (!current || e->palette != current->palette) return;
     if (e->kind == ZTEV_Tick) {
-        if (!open->hooked) {
-            open->hooked = true;
-            if (shownHook) shownHook(open->palette);
+        if (!current->hooked) {
+            current->hooked = true;
+            if (shownHook) shownHook(current->palette);
             return;
         }
         // Without a display nobody can answer: the dialog does not wait for ever.
-        if (platform::windowSystemHeadless() && ++open->idleTicks >= SequenceDialogIdleTicks) {
+        if (platform::windowSystemHeadless() && ++current->idleTicks >= SequenceDialogIdleTicks) {
             std::fprintf(stderr, "ZTLib: %s: no input without a display, cancelled\n", GetStringZT(505000));
             finish(0);
         }
         return;
     }
-    open->idleTicks = 0;
+    current->idleTicks = 0;
     switch (e->kind) {
     case ZTEV_Shown:
-        if (!open->hooked) {
-            open->hooked = true;
-            if (shownHook) shownHook(open->palette);
+        if (!current->hooked) {
+            current->hooked = true;
+            if (shownHook) shownHook(current->palette);
         }
         return;
     case ZTEV_Key: {
@@ -300,7 +300,7 @@ using namespace zt::gui;
 
 int SequenceCheckDialogZT(ZTClip *clip, char **openedSpec) {
     ZTEnvironment *env = ZTEnv;
-    if (!env || !clip || open) return 0;
+    if (!env || !clip || current) return 0;
     double presetRate = 0;
     const bool preset = FindFootagePresetsZT(clip->width, clip->height, nullptr, nullptr, &presetRate, nullptr,
                                              nullptr) == 1;
@@ -319,9 +319,9 @@ int SequenceCheckDialogZT(ZTClip *clip, char **openedSpec) {
     d.opened = openedSpec;
     d.frames = clip->sourceFrames;
     ZTPalette *saved = env->currentPalette;
-    open = &d;
+    current = &d;
     if (!build(d)) {
-        open = nullptr;
+        current = nullptr;
         SetCurrentPaletteZT(saved);
         return 0;
     }
@@ -332,7 +332,7 @@ int SequenceCheckDialogZT(ZTClip *clip, char **openedSpec) {
         ClosePaletteZT(d.palette);
         d.result = 0;
     }
-    open = nullptr;
+    current = nullptr;
     for (long i = 0; i < busy; ++i) BusyZT();
     if (ZTEnv) SetCurrentPaletteZT(FindPaletteZT(saved) ? saved : nullptr);
     return d.result;
