@@ -300,7 +300,8 @@ using namespace zt::gui;
 
 int SequenceCheckDialogZT(ZTClip *clip, char **openedSpec) {
     ZTEnvironment *env = ZTEnv;
-    if (!env || !clip || current) return 0;
+    // A clip without frames has no range to confirm.
+    if (!env || !clip || current || clip->sourceFrames < 1) return 0;
     double presetRate = 0;
     const bool preset = FindFootagePresetsZT(clip->width, clip->height, nullptr, nullptr, &presetRate, nullptr,
                                              nullptr) == 1;
