@@ -457,4 +457,34 @@ ZT_API int GuessAlphaZT(ZTClip *clip);
 // options set when found, 0 otherwise (settings as they were).
 ZT_API int GuessPullDownZT(ZTClip *clip);
 
+
+// ---------------------------------------------------------------------------
+// Footage presets: the standard frame sizes with their rate, pixel aspect and
+// field order. Constant data; any thread.
+
+// Field dominance, as the fieldOrder field of ZTClip.
+enum FieldOrder : int32_t {
+    FieldOrderNone = 0,  // whole frames
+    FieldOrderEven = 1,  // rows 0, 2, 4... are the first field
+    FieldOrderOdd = 2,
+};
+
+struct ZTOutputDefaults {
+    uint32_t name;        // string id of the display name
+    uint32_t id;
+    int32_t width, height;
+    double pixelAspect;
+    double frameRate;
+    FieldOrder fieldOrder;
+};
+
+// The preset for a frame size (exact, or within 3 % from 1024 pixels wide);
+// only the non-null outputs are written, `name` with room for the display
+// name. 1 when one matched; 0 with the outputs of the last preset otherwise.
+ZT_API int FindFootagePresetsZT(long width, long height, unsigned long *id, char *name, double *frameRate,
+                                double *pixelAspect, FieldOrder *fieldOrder);
+// The first preset with this id, owned by the table; null when none.
+ZT_API ZTOutputDefaults *FindFootagePresetsZT(long id);
+ZT_API long NumFootagePresetsZT(void);
+
 #endif

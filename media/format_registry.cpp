@@ -16,11 +16,12 @@ struct BuiltInModule {
 };
 
 // Registration order decides between modules that accept the same file. The
-// AVI and QuickTime modules come first and the picture and memory modules
-// after the frame file, as each of them joins the library.
+// AVI and QuickTime modules come first as they join the library.
 constexpr BuiltInModule BuiltInModules[] = {
     {formats::fillFilmModule, false},
     {formats::fillFrameFileModule, false},
+    {formats::fillPictureModule, false},
+    {formats::fillMemoryModule, false},
 };
 
 uint32_t *codeArray(int count, const uint32_t *values) {

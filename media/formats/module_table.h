@@ -10,6 +10,8 @@ namespace zt::media::formats {
 
 bool fillFilmModule(ZTFormatDesc *module);
 bool fillFrameFileModule(ZTFormatDesc *module);
+bool fillPictureModule(ZTFormatDesc *module);
+bool fillMemoryModule(ZTFormatDesc *module);
 
 }  // namespace zt::media::formats
 

@@ -31,7 +31,7 @@ using FormatRegistry = ClipTest;
 
 TEST_F(FormatRegistry, BuiltInModulesInOrderOnce) {
     InitAllFormatModulesZT(nullptr);  // a second call adds nothing
-    ASSERT_EQ(List_Entries(&ZTEnv->formatModuleList), 2);
+    ASSERT_EQ(List_Entries(&ZTEnv->formatModuleList), 4);
     auto *film = reinterpret_cast<ZTFormatDesc *>(List_Entry(&ZTEnv->formatModuleList, 0));
     auto *frames = reinterpret_cast<ZTFormatDesc *>(List_Entry(&ZTEnv->formatModuleList, 1));
     EXPECT_EQ(film->fileType, ZTFourCC("Film"));
@@ -47,6 +47,28 @@ TEST_F(FormatRegistry, BuiltInModulesInOrderOnce) {
     }
     EXPECT_EQ(film->extensions[0], 0x666C6D00u);
     EXPECT_EQ(frames->extensions[0], 0x65690000u);
+
+    // The picture and memory modules close the list.
+    auto *picture = reinterpret_cast<ZTFormatDesc *>(List_Entry(&ZTEnv->formatModuleList, 2));
+    auto *memory = reinterpret_cast<ZTFormatDesc *>(List_Entry(&ZTEnv->formatModuleList, 3));
+    EXPECT_EQ(picture->fileType, ZTFourCC("VPB "));
+    EXPECT_EQ(picture->fileCreator, ZTFourCC("    "));
+    ASSERT_EQ(picture->typeCount, 1);
+    EXPECT_EQ(picture->types[0], ZTFourCC("VPB "));
+    EXPECT_EQ(picture->types[1], ZTFourCC("    "));
+    ASSERT_EQ(picture->extCount, 1);
+    EXPECT_EQ(picture->extensions[0], 0x76706200u);
+    EXPECT_EQ(GetImportPropertiesZT(picture), 12u);
+    EXPECT_STREQ(memory->node.name, "Ram");
+    EXPECT_EQ(memory->typeCount, 0);
+    EXPECT_EQ(memory->extCount, 0);
+    EXPECT_EQ(GetImportPropertiesZT(memory), 142u);
+    EXPECT_EQ(memory->probe(memory, const_cast<char *>("x.vpb"), 0, ZTFourCC("VPB "), 0x76706200), 0);
+    for (ZTFormatDesc *m : {picture, memory}) {
+        EXPECT_EQ(m->maxWidth, 32767);
+        EXPECT_EQ(m->maxHeight, 32767);
+        EXPECT_EQ(m->exportProperties(m, nullptr), GetImportPropertiesZT(m));
+    }
     EXPECT_EQ(GetImportPropertiesZT(nullptr), 0u);
     EXPECT_EQ(GetExportPropertiesZT(nullptr), 0u);
 }
