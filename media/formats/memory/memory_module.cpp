@@ -98,7 +98,7 @@ int memoryReadFrame(ZTClip *clip, ZTBitmap *bitmap, long index, ZTFramePosition 
     return 1;
 }
 
-int neverRecognised(ZTFormatDesc *, char *, unsigned long, unsigned long, unsigned long) { return 0; }
+int neverRecognised(ZTFormatDesc *, const char *, unsigned long, unsigned long, unsigned long) { return 0; }
 unsigned long memoryImport(ZTFormatDesc *) { return CapabilityBits; }
 unsigned long memoryExport(ZTFormatDesc *, ZTClip *) { return CapabilityBits; }
 
