@@ -714,6 +714,56 @@ ZT_API void ConformGroupWidthZT(unsigned long mode, unsigned long id, ...);
 ZT_API void ConformGroupHeightZT(unsigned long mode, unsigned long id, ...);
 
 // ---------------------------------------------------------------------------
+// Gadget dependencies: rules attached to a gadget, a condition tag followed by
+// action tags naming gadgets (or groups) of the same palette. They run every
+// time the gadget's state changes, before the application hears of it.
+
+enum : unsigned long {
+    // Conditions (the first tag of a rule). "Plain" changes carry none of the
+    // entry qualifiers 0x8, 0x10, 0x20.
+    ZTDE_IfOn = 1024,          // plain change, state non-zero
+    ZTDE_IfOff = 1025,         // plain change, state 0
+    ZTDE_IfEnabled = 1026,     // plain change, gadget enabled
+    ZTDE_IfDisabled = 1027,    // plain change, gadget disabled
+    ZTDE_IfEqual = 1028,       // value = data (real entries: data is a text read as a number)
+    ZTDE_IfNotEqual = 1029,
+    ZTDE_IfLess = 1030,
+    ZTDE_IfGreater = 1031,
+    ZTDE_IfNotGreater = 1032,
+    ZTDE_IfNotLess = 1033,
+    ZTDE_IfEntered = 1034,     // the entry field was entered
+    ZTDE_IfCommitted = 1035,   // the entry field was committed
+    ZTDE_IfChanged = 1036,     // the entry field's text changed
+    ZTDE_Always = 1037,
+    // Actions (data: a gadget id; a group id for the group actions).
+    ZTDE_SetOn = 1038,
+    ZTDE_SetOff = 1039,
+    ZTDE_Disable = 1040,
+    ZTDE_Enable = 1041,
+    ZTDE_Hide = 1042,          // with its labels; collapsing gadgets are laid out again once per action
+    ZTDE_Show = 1043,
+    ZTDE_HideGroup = 1044,
+    ZTDE_ShowGroup = 1045,
+    ZTDE_CopyValue = 1046,     // the source's value into the target
+};
+
+// Appends a copy of the rule to gadget `id` of the current palette.
+ZT_API void AddGadgetDependencyZT(unsigned short id, TagItem *tags);
+ZT_API void AddGadgetDependencyZT(unsigned short id, unsigned long tag1, ...);
+// Removes every rule of the gadget whose tags equal these, tag for tag.
+ZT_API void RemoveGadgetDependencyZT(unsigned short id, TagItem *tags);
+ZT_API void RemoveGadgetDependencyZT(unsigned short id, unsigned long tag1, ...);
+// Removes all rules of the gadget.
+ZT_API void ClearGadgetDependenciesZT(unsigned short id);
+// Makes the existing gadgets first..last one exclusion set: switching one on
+// switches the others off, and a press only switches a member on.
+ZT_API void SetItemExclusionRangeZT(unsigned long first, unsigned long last);
+// The same for the listed ids, ended by 0.
+ZT_API void SetItemExclusionZT(unsigned long id, ...);
+// Each of the two gadgets always shows the other's value.
+ZT_API void SetSliderLinkZT(unsigned long a, unsigned long b);
+
+// ---------------------------------------------------------------------------
 // User messages. Texts are printf formats (at most 4096 characters once
 // formatted); the string-id forms take the format from the string table and
 // show nothing when the id is unknown. The error mode (SetErrorModeZT) answers

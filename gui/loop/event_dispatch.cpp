@@ -13,6 +13,7 @@
 #include "gui/windows/native_windows.h"
 #include "gui/palettes/palette_activation.h"
 #include "gui/windows/window_controls.h"
+#include "gui/layout/deferred_layout.h"
 #include "gui/windows/window_layer.h"
 #include "zt_keys.h"
 
@@ -532,6 +533,8 @@ void forgetWindowInput(ZTWindow *window) {
 
 void dispatch(const platform::Message &m) {
     if (!ZTEnv) return;
+    // Layouts that dependency rules ask for while this message is handled run once, at its end.
+    DispatchLayoutScope layouts;
     InputState &s = input();
     using K = platform::MessageKind;
     // A key waits for its character only until the next message.
