@@ -764,6 +764,40 @@ ZT_API void SetItemExclusionZT(unsigned long id, ...);
 ZT_API void SetSliderLinkZT(unsigned long a, unsigned long b);
 
 // ---------------------------------------------------------------------------
+// Value entry: the calculator opened on a value gadget.
+
+enum ZTCalcType : int32_t {
+    ZTCalcReal = 0,
+    ZTCalcInteger = 1,
+    ZTCalcTime = 2,
+};
+
+// The records the calculator reads and, on confirmation, writes back.
+struct ZTCalcRealData {
+    double value, minimum, maximum;
+    int32_t unlimited;         // limits shown as "-" and "+", not enforced
+    uint8_t decimals;          // digits after the point of the limit texts
+    char suffix[2];            // up to two characters shown after the limits (0 = none)
+};
+struct ZTCalcIntegerData {
+    int32_t value, minimum, maximum, unlimited;
+};
+struct ZTCalcTimeData {
+    double value, minimum, maximum;  // frames
+    int32_t unlimited;
+    int32_t reserved;
+    double rate;               // frames per second
+    int32_t units;             // ZTTimeUnits
+    int32_t zeroBased;
+};
+
+// Shows the calculator modally for a gadget; `load` starts the entry with the
+// record's value. 1 when the user confirmed: the value, within the limits, is
+// written into the record and set as the gadget's state. 0 when cancelled, for
+// a null item or one that is not a gadget.
+ZT_API long DisplayCalculatorZT(ZTItem *item, ZTCalcType type, void *data, int load);
+
+// ---------------------------------------------------------------------------
 // User messages. Texts are printf formats (at most 4096 characters once
 // formatted); the string-id forms take the format from the string table and
 // show nothing when the id is unknown. The error mode (SetErrorModeZT) answers
