@@ -260,6 +260,16 @@ void mouseLeave(const platform::Message &m) {
     if (ZTEnv->mousePalette && ZTEnv->mousePalette->window == w) ZTEnv->mousePalette = nullptr;
 }
 
+// The wheel over a library gadget that steps or scrolls with it.
+void wheel(const platform::Message &m) {
+    if (input().captured || m.wheelY == 0) return;
+    ZTWindow *w = recordOf(m.window);
+    ZTPalette *p = w ? paletteAt(w, m.x, m.y) : nullptr;
+    ZTGroup *g = p ? groupAt(p, m.x, m.y) : nullptr;
+    ZTItem *item = g ? itemAt(g, m.x, m.y) : nullptr;
+    if (item && item->customFunc) wheelGadget(item, m.wheelY);
+}
+
 // ---------------------------------------------------------------------------
 // Keys
 
@@ -564,7 +574,9 @@ void dispatch(const platform::Message &m) {
         if (ZTWindow *w = recordOf(m.window)) windowActivated(w);
         break;
     case K::Deactivate: controlsWindowActive(m.window, false); break;
-    case K::Wheel: controlsTakeWheel(m); break;
+    case K::Wheel:
+        if (!controlsTakeWheel(m)) wheel(m);
+        break;
     case K::Close:
         if (ZTWindow *w = recordOf(m.window)) closeWindow(w);
         break;
