@@ -798,6 +798,46 @@ struct ZTCalcTimeData {
 ZT_API long DisplayCalculatorZT(ZTItem *item, ZTCalcType type, void *data, int load);
 
 // ---------------------------------------------------------------------------
+// The library's custom gadgets: label (type 18), text box (9), text view (16),
+// splitter (17). Their drawing is in the style pens; disabled ones look so.
+
+// The label's function: fills the gadget in pen 14 and centres its title in
+// pen 7. Applications may give it to their own custom gadgets. Returns 1.
+ZT_API int ZTLib_LabelCustomFunc(ZTCustomEvent *event);
+
+// The text box's record (GetCustomStructZT): applications set the step,
+// decimals, suffix, unlimited and time fields after adding the box.
+enum : uint32_t {
+    ZTTB_Quadratic = 0x4,      // flags: the position bar grows with the square root
+};
+struct ZTTextBoxData {
+    double minimum, maximum;   // limits of dragging and typing (the real limits at creation)
+    double step;               // value change per pixel of horizontal drag, 1.0
+    int32_t unlimited;         // no position bar, endless dragging
+    uint32_t flags;            // ZTTB_ bits
+    uint8_t decimals;
+    char suffix[2];            // shown after the value (0 = none)
+    int32_t changed;           // the value changed during the current press
+    int32_t entryOpen;         // the in-place entry field is open
+    int32_t time;              // the value is a frame count shown and typed as time
+    double rate;               // frames per second of the time display, 30.0
+    int32_t units;             // ZTTimeUnits of the time display, 1
+    int32_t zeroBased;
+    int32_t stepCount;         // steps dragged since the press
+    double startValue;         // the value at the press
+
+    // Library bookkeeping.
+    int32_t pressed;
+    int32_t armed;             // a single click waits to open the entry field
+    uint32_t armedTick;
+};
+
+// Gives a text view new text: a different text is shown from its top and its
+// linked scroller (id in ZTGA_CustomData2) gets the new line count.
+ZT_API void SetTextBoxGadgetStateZT(ZTItem *item, char *text);
+ZT_API void SetTextBoxGadgetStateZT(unsigned long id, char *text);
+
+// ---------------------------------------------------------------------------
 // User messages. Texts are printf formats (at most 4096 characters once
 // formatted); the string-id forms take the format from the string table and
 // show nothing when the id is unknown. The error mode (SetErrorModeZT) answers

@@ -51,8 +51,4 @@ int buttonFunction(ZTCustomEvent *e) {
 
 int checkBoxFunction(ZTCustomEvent *e) { return pressRelease(e, true); }
 
-// The floater's tab strip: drawn and operated by the tab strip painter; as a
-// gadget it keeps the size the layout gives it.
-int tabStripFunction(ZTCustomEvent *) { return 1; }
-
 }  // namespace zt::gui

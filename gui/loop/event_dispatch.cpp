@@ -293,6 +293,10 @@ void sendKey(uint32_t character, uint32_t code, bool repeat, bool released, uint
     e.data = character;
     e.code = code & 0xFFFF;
     ZTPalette *receiver = keyPalette();
+    // The library gadget under the pointer takes the keys that move it, unless a popup or modal palette has them.
+    if (!released && s.hover && alive(s.hover) && (!receiver || receiver == paletteOf(s.hover)) &&
+        keyGadget(s.hover, code & 0xFFFF, s.qualifiers))
+        return;
     if (receiver) {
         deliverToPalette(receiver, &e);
     } else {

@@ -127,10 +127,10 @@ void listEvents(ZTEvent *e) {
     case ZTEV_Key:
         if (e->qualifiers & ZTQ_Released) return;
         switch (e->code) {
-        case 305: highlight(*l, l->highlight - 1); break;
-        case 306: highlight(*l, l->highlight + 1); break;
-        case 303: highlight(*l, l->highlight - l->visible); break;  // page up
-        case 304: highlight(*l, l->highlight + l->visible); break;  // page down
+        case ZTKEY_Up: highlight(*l, l->highlight - 1); break;
+        case ZTKEY_Down: highlight(*l, l->highlight + 1); break;
+        case ZTKEY_PageUp: highlight(*l, l->highlight - l->visible); break;
+        case ZTKEY_PageDown: highlight(*l, l->highlight + l->visible); break;
         case 310:
         case 317: take(*l, l->highlight); break;
         case 316: closeList(); break;
