@@ -830,6 +830,7 @@ struct ZTTextBoxData {
     int32_t pressed;
     int32_t armed;             // a single click waits to open the entry field
     uint32_t armedTick;
+    double dragStep;           // the step size the step count was counted in
 };
 
 // Gives a text view new text: a different text is shown from its top and its

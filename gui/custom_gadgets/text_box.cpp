@@ -47,17 +47,25 @@ bool dragStep(ZTItem *item, ZTTextBoxData &b, long movement, uint32_t qualifiers
     if (shift) step *= 10.0;
     if (factors && (qualifiers & ZTQ_Control)) step *= 0.1;
     double before = item->realValue;
-    double count = std::trunc((before - b.startValue) / step) + double(movement);
+    // The steps are counted from the movement, so that a value rounded to a
+    // multiple of the step does not hold the drag back; a new step size
+    // (Shift or Ctrl pressed or let go) counts from the value reached.
+    double count = (step == b.dragStep) ? double(b.stepCount) : std::trunc((before - b.startValue) / step);
+    count += double(movement);
+    b.dragStep = step;
     double v = b.startValue + count * step;
     if (shift) {
         double rounded = std::round(v / step) * step;
         // Never rounded to the other side of the start value.
-        if ((v - b.startValue) * (rounded - b.startValue) < 0) rounded = b.startValue;
+        if (count == 0 || (v - b.startValue) * (rounded - b.startValue) < 0) rounded = b.startValue;
         v = rounded;
     }
-    if (!b.unlimited && b.minimum <= b.maximum) v = std::clamp(v, b.minimum, b.maximum);
-    double steps = std::trunc((v - b.startValue) / step);
-    b.stepCount = steps > 2e9 ? INT32_MAX : steps < -2e9 ? INT32_MIN : int32_t(steps);
+    if (!b.unlimited && b.minimum <= b.maximum) {
+        double limited = std::clamp(v, b.minimum, b.maximum);
+        if (limited != v) count = std::trunc((limited - b.startValue) / step);
+        v = limited;
+    }
+    b.stepCount = count > 2e9 ? INT32_MAX : count < -2e9 ? INT32_MIN : int32_t(count);
     if (v == before) return false;
     item->realValue = v;
     item->state = roundedState(v);
@@ -195,6 +203,7 @@ int textBoxFunction(ZTCustomEvent *e) {
         }
         b->startValue = item->realValue;
         b->stepCount = 0;
+        b->dragStep = 0;
         wl::repaintItem(item);
         return 1;
     }
@@ -220,6 +229,8 @@ int textBoxFunction(ZTCustomEvent *e) {
             raiseBoxEvent(item, ZTQ_FieldCommitted);
         } else if (e->qualifiers & ZTQ_Control) {
             b->startValue = item->realValue;
+            b->stepCount = 0;
+            b->dragStep = 0;
             if (dragStep(item, *b, e->x >= item->width / 2 ? 1 : -1, 0, false)) raiseBoxEvent(item, ZTQ_FieldCommitted);
         } else if (e->qualifiers & ZTQ_DoubleClick) {
             openCalculator(item, *b);
@@ -259,6 +270,8 @@ bool textBoxKey(ZTItem *item, uint32_t code, uint32_t qualifiers) {
     }
     if (!direction) return false;
     b->startValue = item->realValue;
+    b->stepCount = 0;
+    b->dragStep = 0;
     if (dragStep(item, *b, direction, qualifiers, true)) raiseBoxEvent(item, ZTQ_FieldCommitted);
     return true;
 }

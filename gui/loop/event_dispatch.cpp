@@ -101,8 +101,12 @@ void wrapPointer(long *x, long *y) {
 }
 
 // Brings pointer position, movement and the button and drag qualifiers up to date.
-void trackPointer(long screenX, long screenY, uint32_t buttons) {
+void trackPointer(long screenX, long screenY, uint32_t buttons, uint32_t modifiers) {
     InputState &s = input();
+    // Mouse messages carry the keyboard's modifiers: a Ctrl-click is seen as one
+    // even when the Ctrl key's own message went elsewhere.
+    constexpr uint32_t Held = ZTQ_Control | ZTQ_Shift | ZTQ_Alt;
+    s.qualifiers = (s.qualifiers & ~Held) | (modifiers & Held);
     LoopState &l = loop();
     long dx = screenX - l.lastX, dy = screenY - l.lastY;
     l.lastX = screenX;
@@ -129,7 +133,7 @@ void trackPointer(long screenX, long screenY, uint32_t buttons) {
 
 void mouseMove(const platform::Message &m) {
     InputState &s = input();
-    trackPointer(m.screenX, m.screenY, m.buttons);
+    trackPointer(m.screenX, m.screenY, m.buttons, m.modifiers);
     if (!s.captured && controlsTakeMouseMove(m)) return;
     if (s.captured) {
         ZTItem *item = s.captured;
@@ -202,7 +206,7 @@ void mouseMove(const platform::Message &m) {
 
 void buttonDown(const platform::Message &m) {
     InputState &s = input();
-    trackPointer(m.screenX, m.screenY, m.buttons);
+    trackPointer(m.screenX, m.screenY, m.buttons, m.modifiers);
     s.qualifiers &= ~(ZTQ_DoubleClick | ZTQ_Dragged | ZTQ_ContextPending);
     if (m.clicks >= 2) s.qualifiers |= ZTQ_DoubleClick;
     if (m.button == 3) s.qualifiers |= ZTQ_ContextPending;
@@ -227,7 +231,7 @@ void buttonDown(const platform::Message &m) {
 
 void buttonUp(const platform::Message &m) {
     InputState &s = input();
-    trackPointer(m.screenX, m.screenY, m.buttons);
+    trackPointer(m.screenX, m.screenY, m.buttons, m.modifiers);
     ZTItem *item = s.captured;
     bool context = m.button == 3 && (s.qualifiers & ZTQ_ContextPending);
     if (m.button == 3) s.qualifiers &= ~ZTQ_ContextPending;
@@ -516,7 +520,7 @@ void deliverMouseQueue() {
         platform::Window *native = platform::windowAtPoint(entry.x, entry.y);
         if (platform::Window *capture = platform::mouseCapture()) native = capture;
         if (!native) {
-            trackPointer(entry.x, entry.y, entry.buttons);
+            trackPointer(entry.x, entry.y, entry.buttons, platform::keyboardModifiers());
             continue;
         }
         ZTRectT<long> client;
