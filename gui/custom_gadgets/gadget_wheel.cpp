@@ -15,6 +15,7 @@ bool keyGadget(ZTItem *item, uint32_t code, uint32_t qualifiers) {
     if (!item || !item->customFunc || (item->flags & ZTIF_Disabled)) return false;
     if (item->customFunc == cycleFunction) {
         if (code == ZTKEY_Up || code == ZTKEY_Down) return cycleWheel(item, code == ZTKEY_Up ? 1 : -1);
+        if (code == ZTKEY_Return || code == ZTKEY_Space) return openCycleChoices(item);
         return false;
     }
     if (item->customFunc == textBoxFunction) return textBoxKey(item, code, qualifiers);

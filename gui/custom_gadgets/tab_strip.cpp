@@ -178,10 +178,11 @@ int tabStripFunction(ZTCustomEvent *e) {
                 bool onTarget = target && target != w && sx >= tx && sy >= ty && sx < tx + target->width &&
                                 sy < ty + target->height;
                 dockOrUndock(p, onTarget, sx, sy);
+                return 1;
             }
-            return 1;
+            // Dropped back inside its own window: taken as a click.
         }
-        if ((e->qualifiers & ZTQ_DoubleClick) && mayDrag(p)) {
+        if ((e->qualifiers & ZTQ_DoubleClick) && !dragged && mayDrag(p)) {
             dockOrUndock(p, true, sx, sy);
             return 1;
         }

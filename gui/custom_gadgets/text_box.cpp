@@ -208,6 +208,7 @@ int textBoxFunction(ZTCustomEvent *e) {
         return 1;
     }
     case ZTCE_MouseMove:
+        item->cursor = b->entryOpen ? 1 : DragCursor;
         if (disabled || !b->pressed) return 1;
         InfiniteMouseMovesZT(1);
         if (dragStep(item, *b, e->dx, e->qualifiers, true)) {

@@ -242,6 +242,12 @@ int cycleFunction(ZTCustomEvent *e) {
     }
 }
 
+bool openCycleChoices(ZTItem *item) {
+    if (!item || item->customFunc != cycleFunction) return false;
+    if (!(item->flags & ZTIF_Disabled)) openChoices(item);
+    return true;
+}
+
 bool cycleWheel(ZTItem *item, long notches) {
     if (item->customFunc == cycleFunction) {
         if (item->flags & ZTIF_Disabled || notches == 0) return true;

@@ -8,6 +8,8 @@ namespace zt::gui {
 
 // The wheel over a cycle gadget or its open choice list; false for other gadgets.
 bool cycleWheel(ZTItem *item, long notches);
+// Opens the choice palette of a cycle gadget (as a click does); false for other gadgets.
+bool openCycleChoices(ZTItem *item);
 // A palette is closing: an open choice palette of it (or the choice palette itself) is let go.
 void forgetCycleList(ZTPalette *closing);
 

@@ -348,6 +348,37 @@ TEST_F(CustomGadgets, TabStripsSwitchByClickAndKeys) {
     zt::test::pushKey(nativeOfItem(strip), SDLK_LEFT, 0, false);
     pump(30);
     EXPECT_EQ(w->shownPalette, one);
+    // A double click on a tab gives its palette a window of its own, unless it may not be dragged.
+    strip = nullptr;
+    for (ZTGroup *g = reinterpret_cast<ZTGroup *>(one->groups.head); g->node.succ;
+         g = reinterpret_cast<ZTGroup *>(g->node.succ))
+        if (g->flags & ZTGF_TabStrip) strip = reinterpret_cast<ZTItem *>(g->items.head);
+    ASSERT_NE(strip, nullptr);
+    one->flags |= ZTPF_NoDrag;
+    tabs = zt::gui::tabStripTabs(w, nullptr);
+    long ox = tabs[0].x + 8 - zt::gui::itemArea(strip).x;
+    moveTo(strip, ox, 6);
+    pump(10);
+    moveTo(strip, ox + 1, 6);
+    pump(10);
+    EXPECT_EQ(strip->cursor, 0) << "no drag cursor";
+    press(strip, ox, 6, true);
+    press(strip, ox, 6, false);
+    press(strip, ox, 6, true, SDL_BUTTON_LEFT, 2);
+    press(strip, ox, 6, false, SDL_BUTTON_LEFT, 2);
+    pump(30);
+    EXPECT_EQ(one->window, two->window) << "cannot be dragged out";
+    one->flags &= ~ZTPF_NoDrag;
+    moveTo(strip, ox + 2, 6);
+    pump(10);
+    EXPECT_EQ(strip->cursor, 1070);
+    press(strip, ox, 6, true);
+    press(strip, ox, 6, false);
+    press(strip, ox, 6, true, SDL_BUTTON_LEFT, 2);
+    press(strip, ox, 6, false, SDL_BUTTON_LEFT, 2);
+    pump(30);
+    EXPECT_NE(one->window, two->window) << "undocked into a window of its own";
+    EXPECT_EQ(two->window->shownPalette, two);
 }
 
 TEST_F(CustomGadgets, TabsMoveLeftWhenTheyDoNotFit) {

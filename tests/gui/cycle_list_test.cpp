@@ -132,6 +132,24 @@ TEST_F(CycleList, TheWheelStepsOverTheGadget) {
     EXPECT_EQ(gadgetEvents(cycle), 3);
 }
 
+TEST_F(CycleList, KeysOverTheGadgetStepAndOpen) {
+    ZTItem *cycle = show("Red,Green,Blue");
+    moveTo(cycle, 10, 5);
+    pump(20);
+    zt::platform::Window *w = nativeOfItem(cycle);
+    zt::test::pushKey(w, SDLK_DOWN, 0, true);
+    zt::test::pushKey(w, SDLK_DOWN, 0, false);
+    pump(30);
+    EXPECT_EQ(cycle->state, 2);
+    zt::test::pushKey(w, SDLK_SPACE, 0, true);
+    zt::test::pushText(w, " ");
+    zt::test::pushKey(w, SDLK_SPACE, 0, false);
+    pump(30);
+    EXPECT_NE(FindPaletteZT(ListId), nullptr);
+    ItemEnabledZT(cycle, 0);
+    EXPECT_EQ(cycle->state, 2);
+}
+
 TEST_F(CycleList, ClosingTheOwnerClosesTheChoices) {
     ZTItem *cycle = show("Red,Green,Blue");
     click(cycle, 10, 5);
