@@ -19,6 +19,8 @@ int splitterFunction(ZTCustomEvent *event);
 void openTextBoxEntry(ZTItem *box);
 void forgetTextBoxEntry(ZTPalette *closing);
 ZTItem *openTextBoxEntryOwner();
+// Tab while a box's entry field has the keys: true when it was taken.
+bool textBoxEntryTab(bool backwards);
 bool textBoxKey(ZTItem *item, uint32_t code, uint32_t qualifiers);
 
 // The wheel over a text view scrolls it; false for other gadgets.

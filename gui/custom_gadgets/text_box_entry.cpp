@@ -82,6 +82,18 @@ ZTItem *neighbourBox(ZTItem *box, bool backwards) {
     return nullptr;
 }
 
+// Takes the typed value and opens the entry field of the next box.
+void tabOn(bool backwards) {
+    ZTItem *box = entryBox;
+    accept();
+    if (!ZTEnv || !box) return;
+    if (ZTItem *nextBox = neighbourBox(box, backwards)) {
+        boxRecord(nextBox)->entryOpen = 1;
+        wl::repaintItem(nextBox);
+        openTextBoxEntry(nextBox);
+    }
+}
+
 void entryEvents(ZTEvent *e) {
     if (!entryBox || !e->palette || uint16_t(e->palette->node.id) != EntryPaletteId) return;
     switch (e->kind) {
@@ -93,18 +105,7 @@ void entryEvents(ZTEvent *e) {
         case ZTKEY_KeypadEnter: accept(); break;
         case 99:
         case ZTKEY_Escape: closeEntry(); break;
-        case ZTKEY_Tab: {
-            ZTItem *box = entryBox;
-            bool backwards = e->qualifiers & ZTQ_Shift;
-            accept();
-            if (!ZTEnv) return;
-            if (ZTItem *nextBox = neighbourBox(box, backwards)) {
-                boxRecord(nextBox)->entryOpen = 1;
-                wl::repaintItem(nextBox);
-                openTextBoxEntry(nextBox);
-            }
-            break;
-        }
+        case ZTKEY_Tab: tabOn(e->qualifiers & ZTQ_Shift); break;
         default: return;
         }
         e->result = 1;
@@ -203,5 +204,12 @@ void forgetTextBoxEntry(ZTPalette *closing) {
 }
 
 ZTItem *openTextBoxEntryOwner() { return entryBox; }
+
+bool textBoxEntryTab(bool backwards) {
+    ZTPalette *p = entryPalette();
+    if (!p || !ZTEnv || ZTEnv->lastDisplayedId != EntryPaletteId) return false;
+    tabOn(backwards);
+    return true;
+}
 
 }  // namespace zt::gui

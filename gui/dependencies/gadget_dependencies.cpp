@@ -276,7 +276,7 @@ void evaluateDependencies(ZTItem *item, uint32_t qualifiers) {
         if (!ZTEnv || !isAlive(p)) break;
     }
     --chainDepth;
-    if (ZTEnv) ZTEnv->currentPalette = (saved && isAlive(saved)) ? saved : (isAlive(p) ? saved : nullptr);
+    if (ZTEnv) ZTEnv->currentPalette = saved && isAlive(saved) ? saved : nullptr;
 }
 
 void clearDependencies(ZTItem *item) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "gui/loop/input_state.h"
+#include "gui/custom_gadgets/custom_gadgets.h"
 #include "gui/gadgets/item_internal.h"
 #include "gui/loop/loop_state.h"
 #include "gui/loop/mouse_queue.h"
@@ -338,6 +339,8 @@ void keyDown(const platform::Message &m) {
     InputState &s = input();
     flushPendingKey();
     if (m.modifierKey) return;  // Shift, Ctrl and Alt only change the qualifiers
+    // Tab in a text box's entry field goes on to the next box, not to the field's control.
+    if (m.keyCode == ZTKEY_Tab && textBoxEntryTab((m.modifiers & ZTQ_Shift) != 0)) return;
     if (controlsTakeKey(m, false)) return;
     if (m.characterFollows && !(m.modifiers & ZTQ_Control)) {
         // The key waits for the character it types, when one comes next.

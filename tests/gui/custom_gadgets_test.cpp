@@ -197,6 +197,54 @@ TEST_F(CustomGadgets, TimeEntriesAddAndSubtract) {
     }
 }
 
+TEST_F(CustomGadgets, ADoubleClickOpensTheCalculatorOnTheBox) {
+    ZTItem *item = box(0, 100);
+    SetGadgetStateZT(item, 20.0);
+    moveTo(item, 30, 10);
+    press(item, 30, 10, true);
+    press(item, 30, 10, false);
+    press(item, 30, 10, true, SDL_BUTTON_LEFT, 2);
+    press(item, 30, 10, false, SDL_BUTTON_LEFT, 2);
+    // Typed into the calculator once it is open: 20 * 3 = 60, then 500 is clamped on confirmation.
+    for (SDL_Keycode k : {SDLK_ASTERISK, SDLK_3, SDLK_RETURN, SDLK_RETURN}) {
+        zt::test::pushKey(nullptr, k, 0, true);
+        if (k != SDLK_RETURN) zt::test::pushText(nullptr, k == SDLK_ASTERISK ? "*" : "3");
+        zt::test::pushKey(nullptr, k, 0, false);
+    }
+    pump(200, [&] { return item->realValue != 20.0; });
+    EXPECT_DOUBLE_EQ(item->realValue, 60.0);
+    EXPECT_EQ(gadgetQualifiers(item).back(), ZTQ_FieldCommitted);
+    EXPECT_FALSE(record(item)->armed) << "the double click armed no entry field";
+}
+
+TEST_F(CustomGadgets, TabTakesTheEntryToTheNextBox) {
+    double lo = 0, hi = 100;
+    ZTItem *first = nullptr, *second = nullptr;
+    show([&] {
+        first = AddGadgetZT(9, 0, 0, ZTGadgetTextBox, ZTSizeStandard, "A", ZTGA_Width, 100UL, ZTGA_Height, 24UL,
+                            ZTGA_RealMin, reinterpret_cast<unsigned long>(&lo), ZTGA_RealMax,
+                            reinterpret_cast<unsigned long>(&hi), TagDone);
+        AddGadgetZT(10, ZTPL_RightOf, -1, ZTGadgetButton, ZTSizeStandard, "Skip", TagDone);
+        second = AddGadgetZT(11, ZTPL_RightOf, -1, ZTGadgetTextBox, ZTSizeStandard, "B", ZTGA_Width, 100UL,
+                             ZTGA_Height, 24UL, ZTGA_RealMin, reinterpret_cast<unsigned long>(&lo), ZTGA_RealMax,
+                             reinterpret_cast<unsigned long>(&hi), TagDone);
+    });
+    zt::gui::openTextBoxEntry(first);
+    pump(20);
+    ZTPalette *entry = FindPaletteZT(uint16_t(8899));
+    ASSERT_NE(entry, nullptr);
+    SetCurrentPaletteZT(entry);
+    SetGadgetStateZT(1UL, 250.0);  // beyond the box's maximum
+    zt::test::pushKey(zt::gui::nativeOf(entry->window), SDLK_TAB, 0, true);
+    zt::test::pushKey(zt::gui::nativeOf(entry->window), SDLK_TAB, 0, false);
+    pump(40);
+    EXPECT_DOUBLE_EQ(first->realValue, 100.0);
+    EXPECT_FALSE(record(first)->entryOpen);
+    EXPECT_TRUE(record(second)->entryOpen);
+    ASSERT_NE(FindPaletteZT(uint16_t(8899)), nullptr);
+    EXPECT_EQ(FindItem2ZT(FindPaletteZT(uint16_t(8899)), 1)->customData2, second);
+}
+
 TEST_F(CustomGadgets, TheTextViewWrapsScrollsAndCopies) {
     std::string text;
     for (int i = 0; i < 60; ++i) text += "Line " + std::to_string(i) + "\n";
@@ -285,6 +333,13 @@ TEST_F(CustomGadgets, TheSplitterMovesRoomWithinTheMinimums) {
     EXPECT_EQ(a->width + b->width, total);
     std::vector<uint32_t> q = gadgetQualifiers(bar);
     EXPECT_EQ(q, (std::vector<uint32_t>{ZTQ_FieldEntered, ZTQ_FieldCommitted, ZTQ_FieldEntered, ZTQ_FieldCommitted}));
+    // The arrow keys over the bar move it too.
+    moveTo(bar, 2, 20);
+    pump(10);
+    zt::test::pushKey(nativeOfItem(bar), SDLK_LEFT, 0, true);
+    zt::test::pushKey(nativeOfItem(bar), SDLK_LEFT, 0, false);
+    pump(30);
+    EXPECT_EQ(b->width, 44);
 }
 
 TEST_F(CustomGadgets, LabelsShowTheirDisabledLook) {
