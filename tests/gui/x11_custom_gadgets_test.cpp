@@ -204,6 +204,35 @@ TEST_F(CustomGadgetsPicture, RealDragsMoveTheTextBoxAndTheSplitter) {
     EXPECT_TRUE(waitFor([&] { return left->width == before + 30; })) << left->width << " from " << before;
 }
 
+TEST_F(CustomGadgetsPicture, RealClicksKeysAndTheWheelPickCycleChoices) {
+    if (XvfbServer::findInPath("xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
+    ZTPalette *p = build();
+    auto xdotool = [this](std::vector<std::string> args) {
+        args.insert(args.begin(), "xdotool");
+        return server_.run(args);
+    };
+    auto waitFor = [](auto done) {
+        for (int i = 0; i < 400 && !done(); ++i) pump(5);
+        return done();
+    };
+    ZTItem *cycle = FindItem2ZT(p, 23);
+    ASSERT_EQ(cycle->state, 2);
+    long ix = 0, iy = 0;
+    GetItemScreenPosZT(cycle, &ix, &iy);
+    ASSERT_EQ(xdotool({"mousemove", std::to_string(ix + 20), std::to_string(iy + 6), "click", "1"}), 0);
+    ASSERT_TRUE(waitFor([] { return FindPaletteZT(uint16_t(9000)) != nullptr; }));
+    pump(100);
+    ASSERT_EQ(xdotool({"key", "Down"}), 0);
+    pump(50);
+    ASSERT_EQ(xdotool({"key", "Return"}), 0);
+    EXPECT_TRUE(waitFor([&] { return cycle->state == 3 && !FindPaletteZT(uint16_t(9000)); })) << cycle->state;
+    // The wheel up over the gadget steps back.
+    ASSERT_EQ(xdotool({"mousemove", std::to_string(ix + 20), std::to_string(iy + 6)}), 0);
+    pump(100);
+    ASSERT_EQ(xdotool({"click", "4"}), 0);
+    EXPECT_TRUE(waitFor([&] { return cycle->state == 2; })) << cycle->state;
+}
+
 }  // namespace
 
 #endif
