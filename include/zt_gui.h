@@ -714,6 +714,131 @@ ZT_API void ConformGroupWidthZT(unsigned long mode, unsigned long id, ...);
 ZT_API void ConformGroupHeightZT(unsigned long mode, unsigned long id, ...);
 
 // ---------------------------------------------------------------------------
+// Gadget dependencies: rules attached to a gadget, a condition tag followed by
+// action tags naming gadgets (or groups) of the same palette. They run every
+// time the gadget's state changes, before the application hears of it.
+
+enum : unsigned long {
+    // Conditions (the first tag of a rule). "Plain" changes carry none of the
+    // entry qualifiers 0x8, 0x10, 0x20.
+    ZTDE_IfOn = 1024,          // plain change, state non-zero
+    ZTDE_IfOff = 1025,         // plain change, state 0
+    ZTDE_IfEnabled = 1026,     // plain change, gadget enabled
+    ZTDE_IfDisabled = 1027,    // plain change, gadget disabled
+    ZTDE_IfEqual = 1028,       // value = data (real entries: data is a text read as a number)
+    ZTDE_IfNotEqual = 1029,
+    ZTDE_IfLess = 1030,
+    ZTDE_IfGreater = 1031,
+    ZTDE_IfNotGreater = 1032,
+    ZTDE_IfNotLess = 1033,
+    ZTDE_IfEntered = 1034,     // the entry field was entered
+    ZTDE_IfCommitted = 1035,   // the entry field was committed
+    ZTDE_IfChanged = 1036,     // the entry field's text changed
+    ZTDE_Always = 1037,
+    // Actions (data: a gadget id; a group id for the group actions).
+    ZTDE_SetOn = 1038,
+    ZTDE_SetOff = 1039,
+    ZTDE_Disable = 1040,
+    ZTDE_Enable = 1041,
+    ZTDE_Hide = 1042,          // with its labels; collapsing gadgets are laid out again once per action
+    ZTDE_Show = 1043,
+    ZTDE_HideGroup = 1044,
+    ZTDE_ShowGroup = 1045,
+    ZTDE_CopyValue = 1046,     // the source's value into the target
+};
+
+// Appends a copy of the rule to gadget `id` of the current palette.
+ZT_API void AddGadgetDependencyZT(unsigned short id, TagItem *tags);
+ZT_API void AddGadgetDependencyZT(unsigned short id, unsigned long tag1, ...);
+// Removes every rule of the gadget whose tags equal these, tag for tag.
+ZT_API void RemoveGadgetDependencyZT(unsigned short id, TagItem *tags);
+ZT_API void RemoveGadgetDependencyZT(unsigned short id, unsigned long tag1, ...);
+// Removes all rules of the gadget.
+ZT_API void ClearGadgetDependenciesZT(unsigned short id);
+// Makes the existing gadgets first..last one exclusion set: switching one on
+// switches the others off, and a press only switches a member on.
+ZT_API void SetItemExclusionRangeZT(unsigned long first, unsigned long last);
+// The same for the listed ids, ended by 0.
+ZT_API void SetItemExclusionZT(unsigned long id, ...);
+// Each of the two gadgets always shows the other's value.
+ZT_API void SetSliderLinkZT(unsigned long a, unsigned long b);
+
+// ---------------------------------------------------------------------------
+// Value entry: the calculator opened on a value gadget.
+
+enum ZTCalcType : int32_t {
+    ZTCalcReal = 0,
+    ZTCalcInteger = 1,
+    ZTCalcTime = 2,
+};
+
+// The records the calculator reads and, on confirmation, writes back.
+struct ZTCalcRealData {
+    double value, minimum, maximum;
+    int32_t unlimited;         // limits shown as "-" and "+", not enforced
+    uint8_t decimals;          // digits after the point of the limit texts
+    char suffix[2];            // up to two characters shown after the limits (0 = none)
+};
+struct ZTCalcIntegerData {
+    int32_t value, minimum, maximum, unlimited;
+};
+struct ZTCalcTimeData {
+    double value, minimum, maximum;  // frames
+    int32_t unlimited;
+    int32_t reserved;
+    double rate;               // frames per second
+    int32_t units;             // ZTTimeUnits
+    int32_t zeroBased;
+};
+
+// Shows the calculator modally for a gadget; `load` starts the entry with the
+// record's value. 1 when the user confirmed: the value, within the limits, is
+// written into the record and set as the gadget's state. 0 when cancelled, for
+// a null item or one that is not a gadget.
+ZT_API long DisplayCalculatorZT(ZTItem *item, ZTCalcType type, void *data, int load);
+
+// ---------------------------------------------------------------------------
+// The library's custom gadgets: label (type 18), text box (9), text view (16),
+// splitter (17). Their drawing is in the style pens; disabled ones look so.
+
+// The label's function: fills the gadget in pen 14 and centres its title in
+// pen 7. Applications may give it to their own custom gadgets. Returns 1.
+ZT_API int ZTLib_LabelCustomFunc(ZTCustomEvent *event);
+
+// The text box's record (GetCustomStructZT): applications set the step,
+// decimals, suffix, unlimited and time fields after adding the box.
+enum : uint32_t {
+    ZTTB_Quadratic = 0x4,      // flags: the position bar grows with the square root
+};
+struct ZTTextBoxData {
+    double minimum, maximum;   // limits of dragging and typing (the real limits at creation)
+    double step;               // value change per pixel of horizontal drag, 1.0
+    int32_t unlimited;         // no position bar, endless dragging
+    uint32_t flags;            // ZTTB_ bits
+    uint8_t decimals;
+    char suffix[2];            // shown after the value (0 = none)
+    int32_t changed;           // the value changed during the current press
+    int32_t entryOpen;         // the in-place entry field is open
+    int32_t time;              // the value is a frame count shown and typed as time
+    double rate;               // frames per second of the time display, 30.0
+    int32_t units;             // ZTTimeUnits of the time display, 1
+    int32_t zeroBased;
+    int32_t stepCount;         // steps dragged since the press
+    double startValue;         // the value at the press
+
+    // Library bookkeeping.
+    int32_t pressed;
+    int32_t armed;             // a single click waits to open the entry field
+    uint32_t armedTick;
+    double dragStep;           // the step size the step count was counted in
+};
+
+// Gives a text view new text: a different text is shown from its top and its
+// linked scroller (id in ZTGA_CustomData2) gets the new line count.
+ZT_API void SetTextBoxGadgetStateZT(ZTItem *item, char *text);
+ZT_API void SetTextBoxGadgetStateZT(unsigned long id, char *text);
+
+// ---------------------------------------------------------------------------
 // User messages. Texts are printf formats (at most 4096 characters once
 // formatted); the string-id forms take the format from the string table and
 // show nothing when the id is unknown. The error mode (SetErrorModeZT) answers

@@ -51,33 +51,4 @@ int buttonFunction(ZTCustomEvent *e) {
 
 int checkBoxFunction(ZTCustomEvent *e) { return pressRelease(e, true); }
 
-// A cycle gadget steps to its next choice on a click, skipping separators.
-int cycleFunction(ZTCustomEvent *e) {
-    ZTItem *item = e->item;
-    if (e->kind == ZTCE_MouseDown) {
-        item->pressed = 1;
-        return 1;
-    }
-    if (e->kind != ZTCE_MouseUp) return 1;
-    bool inside = item->pressed && (item->flags & ZTIF_PointerInside);
-    item->pressed = 0;
-    long count = List_Entries(&item->choices);
-    if (!inside || count == 0) return 1;
-    int32_t state = item->state;
-    for (long k = 0; k < count; ++k) {
-        state = state >= count ? 1 : state + 1;
-        Node *choice = FindNodeID(&item->choices, state);
-        if (choice && !(choice->name && choice->name[0] == '_' && choice->name[1] == 0)) break;
-    }
-    item->state = state;
-    item->realValue = state;
-    wl::repaintItem(item);
-    followWithGadgetEvent(e);
-    return 1;
-}
-
-// The floater's tab strip: drawn and operated by the tab strip painter; as a
-// gadget it keeps the size the layout gives it.
-int tabStripFunction(ZTCustomEvent *) { return 1; }
-
 }  // namespace zt::gui

@@ -6,6 +6,7 @@
 
 #include "foundation/tag_args.h"
 #include "gui/dependencies/gadget_dependencies.h"
+#include "gui/custom_gadgets/custom_gadgets.h"
 #include "gui/gadgets/item_internal.h"
 #include "gui/layout/layout.h"
 #include "gui/palettes/placement.h"
@@ -298,6 +299,10 @@ ZTItem *addGadget(unsigned short id, unsigned short placement, short relativeTo,
     case ZTGadgetToggle:
     case ZTGadgetRadio: item->customFunc = buttonFunction; break;
     case ZTGadgetCheckBox: item->customFunc = checkBoxFunction; break;
+    case ZTGadgetTextBox: item->customFunc = textBoxFunction; break;
+    case ZTGadgetTextView: item->customFunc = textViewFunction; break;
+    case ZTGadgetSplitter: item->customFunc = splitterFunction; break;
+    case ZTGadgetLabel: item->customFunc = ZTLib_LabelCustomFunc; break;
     default: break;
     }
     applyItemTags(item, item->tags, true);

@@ -44,6 +44,10 @@ int cycleFunction(ZTCustomEvent *event);
 int scrollerTrackFunction(ZTCustomEvent *event);
 int scrollerArrowFunction(ZTCustomEvent *event);
 int tabStripFunction(ZTCustomEvent *event);
+// Library gadgets that step or scroll with the wheel (notches up positive); false for others.
+bool wheelGadget(ZTItem *item, long notches);
+// Keys for the library gadget under the pointer; false when it does not take them.
+bool keyGadget(ZTItem *item, uint32_t code, uint32_t qualifiers);
 
 // Custom-function protocol: fills the event (item, qualifiers, tick, follow-up
 // preset to no event unless the caller set one), makes the gadget's palette

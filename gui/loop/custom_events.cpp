@@ -72,7 +72,7 @@ void raiseEvent(uint16_t kind, unsigned long data, ZTItem *item, uint32_t qualif
         auto *target = reinterpret_cast<ZTItem *>(data);
         if (target && target != item) palette = paletteOf(target);
         if (target) {
-            evaluateDependencies(target);
+            evaluateDependencies(target, event.qualifiers);
             if (!ZTEnv || (palette && !isAlive(palette))) return;
             long x = 0, y = 0;
             GetItemScreenPosZT(target, &x, &y);

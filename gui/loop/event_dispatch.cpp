@@ -7,12 +7,14 @@
 #include <vector>
 
 #include "gui/loop/input_state.h"
+#include "gui/custom_gadgets/custom_gadgets.h"
 #include "gui/gadgets/item_internal.h"
 #include "gui/loop/loop_state.h"
 #include "gui/loop/mouse_queue.h"
 #include "gui/windows/native_windows.h"
 #include "gui/palettes/palette_activation.h"
 #include "gui/windows/window_controls.h"
+#include "gui/layout/deferred_layout.h"
 #include "gui/windows/window_layer.h"
 #include "zt_keys.h"
 
@@ -100,8 +102,12 @@ void wrapPointer(long *x, long *y) {
 }
 
 // Brings pointer position, movement and the button and drag qualifiers up to date.
-void trackPointer(long screenX, long screenY, uint32_t buttons) {
+void trackPointer(long screenX, long screenY, uint32_t buttons, uint32_t modifiers) {
     InputState &s = input();
+    // Mouse messages carry the keyboard's modifiers: a Ctrl-click is seen as one
+    // even when the Ctrl key's own message went elsewhere.
+    constexpr uint32_t Held = ZTQ_Control | ZTQ_Shift | ZTQ_Alt;
+    s.qualifiers = (s.qualifiers & ~Held) | (modifiers & Held);
     LoopState &l = loop();
     long dx = screenX - l.lastX, dy = screenY - l.lastY;
     l.lastX = screenX;
@@ -128,7 +134,7 @@ void trackPointer(long screenX, long screenY, uint32_t buttons) {
 
 void mouseMove(const platform::Message &m) {
     InputState &s = input();
-    trackPointer(m.screenX, m.screenY, m.buttons);
+    trackPointer(m.screenX, m.screenY, m.buttons, m.modifiers);
     if (!s.captured && controlsTakeMouseMove(m)) return;
     if (s.captured) {
         ZTItem *item = s.captured;
@@ -201,7 +207,7 @@ void mouseMove(const platform::Message &m) {
 
 void buttonDown(const platform::Message &m) {
     InputState &s = input();
-    trackPointer(m.screenX, m.screenY, m.buttons);
+    trackPointer(m.screenX, m.screenY, m.buttons, m.modifiers);
     s.qualifiers &= ~(ZTQ_DoubleClick | ZTQ_Dragged | ZTQ_ContextPending);
     if (m.clicks >= 2) s.qualifiers |= ZTQ_DoubleClick;
     if (m.button == 3) s.qualifiers |= ZTQ_ContextPending;
@@ -226,7 +232,7 @@ void buttonDown(const platform::Message &m) {
 
 void buttonUp(const platform::Message &m) {
     InputState &s = input();
-    trackPointer(m.screenX, m.screenY, m.buttons);
+    trackPointer(m.screenX, m.screenY, m.buttons, m.modifiers);
     ZTItem *item = s.captured;
     bool context = m.button == 3 && (s.qualifiers & ZTQ_ContextPending);
     if (m.button == 3) s.qualifiers &= ~ZTQ_ContextPending;
@@ -259,6 +265,16 @@ void mouseLeave(const platform::Message &m) {
     if (ZTEnv->mousePalette && ZTEnv->mousePalette->window == w) ZTEnv->mousePalette = nullptr;
 }
 
+// The wheel over a library gadget that steps or scrolls with it.
+void wheel(const platform::Message &m) {
+    if (input().captured || m.wheelY == 0) return;
+    ZTWindow *w = recordOf(m.window);
+    ZTPalette *p = w ? paletteAt(w, m.x, m.y) : nullptr;
+    ZTGroup *g = p ? groupAt(p, m.x, m.y) : nullptr;
+    ZTItem *item = g ? itemAt(g, m.x, m.y) : nullptr;
+    if (item && item->customFunc) wheelGadget(item, m.wheelY);
+}
+
 // ---------------------------------------------------------------------------
 // Keys
 
@@ -282,6 +298,10 @@ void sendKey(uint32_t character, uint32_t code, bool repeat, bool released, uint
     e.data = character;
     e.code = code & 0xFFFF;
     ZTPalette *receiver = keyPalette();
+    // The library gadget under the pointer takes the keys that move it, unless a popup or modal palette has them.
+    if (!released && s.hover && alive(s.hover) && (!receiver || receiver == paletteOf(s.hover)) &&
+        keyGadget(s.hover, code & 0xFFFF, s.qualifiers))
+        return;
     if (receiver) {
         deliverToPalette(receiver, &e);
     } else {
@@ -319,6 +339,8 @@ void keyDown(const platform::Message &m) {
     InputState &s = input();
     flushPendingKey();
     if (m.modifierKey) return;  // Shift, Ctrl and Alt only change the qualifiers
+    // Tab in a text box's entry field goes on to the next box, not to the field's control.
+    if (m.keyCode == ZTKEY_Tab && textBoxEntryTab((m.modifiers & ZTQ_Shift) != 0)) return;
     if (controlsTakeKey(m, false)) return;
     if (m.characterFollows && !(m.modifiers & ZTQ_Control)) {
         // The key waits for the character it types, when one comes next.
@@ -501,7 +523,7 @@ void deliverMouseQueue() {
         platform::Window *native = platform::windowAtPoint(entry.x, entry.y);
         if (platform::Window *capture = platform::mouseCapture()) native = capture;
         if (!native) {
-            trackPointer(entry.x, entry.y, entry.buttons);
+            trackPointer(entry.x, entry.y, entry.buttons, platform::keyboardModifiers());
             continue;
         }
         ZTRectT<long> client;
@@ -532,6 +554,8 @@ void forgetWindowInput(ZTWindow *window) {
 
 void dispatch(const platform::Message &m) {
     if (!ZTEnv) return;
+    // Layouts that dependency rules ask for while this message is handled run once, at its end.
+    DispatchLayoutScope layouts;
     InputState &s = input();
     using K = platform::MessageKind;
     // A key waits for its character only until the next message.
@@ -561,7 +585,9 @@ void dispatch(const platform::Message &m) {
         if (ZTWindow *w = recordOf(m.window)) windowActivated(w);
         break;
     case K::Deactivate: controlsWindowActive(m.window, false); break;
-    case K::Wheel: controlsTakeWheel(m); break;
+    case K::Wheel:
+        if (!controlsTakeWheel(m)) wheel(m);
+        break;
     case K::Close:
         if (ZTWindow *w = recordOf(m.window)) closeWindow(w);
         break;

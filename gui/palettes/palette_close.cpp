@@ -1,8 +1,10 @@
 // Closing palettes and freeing everything they own.
 #include <vector>
 
+#include "gui/custom_gadgets/custom_gadgets.h"
 #include "gui/gadgets/item_internal.h"
 #include "gui/preferences/palette_prefs.h"
+#include "gui/value_entry/value_entry.h"
 #include "gui/windows/window_layer.h"
 
 namespace zt::gui {
@@ -61,6 +63,8 @@ void ClosePaletteZT(ZTPalette *p) {
     ZTEnvironment *env = ZTEnv;
     if (!env || !isAlive(p) || (p->state & PS_Closing)) return;
     p->state |= PS_Closing;
+    forgetCycleList(p);
+    forgetTextBoxEntry(p);
     recordWindowPositions();
     if (p->mode == ZTModeFloater && p->window) sendPaletteEvent(p, ZTEV_Hidden);
     if (!isAlive(p)) return;

@@ -1,6 +1,6 @@
 // Painting palette windows: the background in the style's pens, group frames,
 // texts, lines and images, the library's own gadgets (buttons, toggles,
-// radio buttons, check boxes, cycle lists, scrollers, the floater tab strip,
+// radio buttons, check boxes, cycle lists, scrollers,
 // and the fields of the platform controls), and the gadgets that draw
 // themselves through their custom function.
 #include <algorithm>
@@ -66,7 +66,7 @@ const char *choiceText(ZTItem *item) {
 
 bool isLibraryFunction(ZTCustomFunc f) {
     return f == buttonFunction || f == checkBoxFunction || f == cycleFunction || f == scrollerTrackFunction ||
-           f == scrollerArrowFunction || f == tabStripFunction;
+           f == scrollerArrowFunction;
 }
 
 void border(Painter &p, const ZTRectT<long> &r, bool sunken, bool disabled) {
@@ -180,42 +180,6 @@ void paintScrollArrow(Painter &p, ZTItem *part, const ZTRectT<long> &r) {
     border(p, r, sunken, disabled);
 }
 
-// The floater's tab strip: one tab per palette of the window, the shown one in front.
-void paintTabStrip(Painter &p, ZTItem *item, const ZTRectT<long> &r) {
-    ZTWindow *w = item->group->palette->window;
-    fill(p, r, GetColorZT(Pen(1)));
-    SetFontZT(p.dc, 0);
-    long g = std::max<long>(2, GetAveCharWidthZT(p.dc));
-    long h = r.height;
-    long s = h / 2;
-    long x = r.x;
-    for (ZTPalette *pal = w ? first<ZTPalette>(w->palettes) : nullptr; pal; pal = next(pal)) {
-        const char *title = pal->title ? pal->title : "";
-        long tw = GetTextWidthZT(p.dc, title);
-        long width = tw + 2 * g + 2 * s;
-        bool shown = pal == w->shownPalette;
-        unsigned long face = shown ? GetColorZT(Pen(1)) : ShadeColorZT(Pen(1), 1.3);
-        long pts[] = {x, r.y + 1, x + width - h - 1, r.y + 1, x + width, r.y + h, x, r.y + h};
-        SetPenZT(p.dc, face);
-        FillPolygonZT(p.dc, 4, pts);
-        SetPenZT(p.dc, shown ? 0x000000 : DisableColorZT(0x000000));
-        DrawLineZT(p.dc, x, r.y + h - 1, x, r.y + 1);
-        DrawLineZT(p.dc, x, r.y + 1, x + width - h - 1, r.y + 1);
-        DrawLineZT(p.dc, x + width - h - 1, r.y + 1, x + width - 1, r.y + h - 1);
-        if (!shown) DrawLineZT(p.dc, x, r.y + h - 1, x + width, r.y + h - 1);
-        SetPenZT(p.dc, shown ? GetColorZT(Pen(4)) : DisableColorZT(GetColorZT(Pen(4))));
-        DrawLineZT(p.dc, x + 1, r.y + h - 2, x + 1, r.y + 2);
-        DrawLineZT(p.dc, x + 1, r.y + 2, x + width - h - 2, r.y + 2);
-        unsigned long text = GetColorZT(Pen(7));
-        if (!shown) text = text < 0x808081 ? DisableColorZT(text) : ShadeColorZT(text, 0.7);
-        SetPenZT(p.dc, text);
-        SetTextTransparencyZT(p.dc, 1);
-        long ch = GetAveCharHeightZT(p.dc);
-        DrawTextZT(p.dc, title, x + 5, r.y + (h - ch + 1) / 2);
-        x += width - s;
-    }
-}
-
 // Entries, lists and text boxes: a sunken field with their text (the
 // platform's controls themselves come with their own painter).
 void paintField(Painter &p, ZTItem *item, const ZTRectT<long> &r) {
@@ -309,7 +273,6 @@ void paintItem(Painter &p, ZTItem *item) {
     if (item->customFunc == scrollerTrackFunction) return paintTrack(p, item, r);
     if (item->customFunc == scrollerArrowFunction) return paintScrollArrow(p, item, r);
     if (item->customFunc == cycleFunction) return paintCycle(p, item, r);
-    if (item->customFunc == tabStripFunction) return paintTabStrip(p, item, r);
     switch (item->type) {
     case ZTGadgetButton:
     case ZTGadgetToggle:

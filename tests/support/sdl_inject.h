@@ -42,6 +42,16 @@ inline void pushClick(platform::Window *w, long x, long y, int button = SDL_BUTT
     pushButton(w, x, y, false, button);
 }
 
+// Wheel notches (up positive) at the pointer's last position.
+inline void pushWheel(platform::Window *w, int notches) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.windowID = w ? platform::topLevelOf(w)->sdlId : 0;
+    e.wheel.y = notches;
+    e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+    SDL_PushEvent(&e);
+}
+
 inline void pushKey(platform::Window *w, SDL_Keycode sym, uint16_t mod, bool down, bool repeat = false) {
     SDL_Event e{};
     e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
