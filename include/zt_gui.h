@@ -749,10 +749,10 @@ enum : unsigned long {
 
 // Appends a copy of the rule to gadget `id` of the current palette.
 ZT_API void AddGadgetDependencyZT(unsigned short id, TagItem *tags);
-ZT_API void AddGadgetDependencyZT(unsigned short id, unsigned long tag1, ...);
+ZT_API void AddGadgetDependencyZT(unsigned short id, ZTTagArg tag1, ...);
 // Removes every rule of the gadget whose tags equal these, tag for tag.
 ZT_API void RemoveGadgetDependencyZT(unsigned short id, TagItem *tags);
-ZT_API void RemoveGadgetDependencyZT(unsigned short id, unsigned long tag1, ...);
+ZT_API void RemoveGadgetDependencyZT(unsigned short id, ZTTagArg tag1, ...);
 // Removes all rules of the gadget.
 ZT_API void ClearGadgetDependenciesZT(unsigned short id);
 // Makes the existing gadgets first..last one exclusion set: switching one on

@@ -302,7 +302,7 @@ void AddGadgetDependencyZT(unsigned short id, TagItem *tags) {
     AddTail(&item->dependencies, &rule->node);
 }
 
-void AddGadgetDependencyZT(unsigned short id, unsigned long tag1, ...) {
+void AddGadgetDependencyZT(unsigned short id, ZTTagArg tag1, ...) {
     ZT_FORWARD_TAGS(tag1, AddGadgetDependencyZT(id, static_cast<TagItem *>(zt_tags)));
 }
 
@@ -321,7 +321,7 @@ void RemoveGadgetDependencyZT(unsigned short id, TagItem *tags) {
     }
 }
 
-void RemoveGadgetDependencyZT(unsigned short id, unsigned long tag1, ...) {
+void RemoveGadgetDependencyZT(unsigned short id, ZTTagArg tag1, ...) {
     ZT_FORWARD_TAGS(tag1, RemoveGadgetDependencyZT(id, static_cast<TagItem *>(zt_tags)));
 }
 
