@@ -221,17 +221,8 @@ void dialogEvent(ZTEvent *e) {
     }
 }
 
-// The text box's own fields, in the order applications reach them through
-// GetCustomStructZT: limits, step, then the unlimited flag, flags and decimals.
-struct TextBoxFields {
-    double minimum, maximum, step;
-    int32_t unlimited;
-    uint32_t flags;
-    uint8_t decimals;
-};
-
 void showRateUnlimited(ZTItem *rate) {
-    if (auto *fields = static_cast<TextBoxFields *>(GetCustomStructZT(rate))) {
+    if (auto *fields = static_cast<ZTTextBoxData *>(GetCustomStructZT(rate))) {
         fields->unlimited = 1;
         fields->decimals = 2;
     }
