@@ -8,14 +8,16 @@ namespace ztmail {
 const char *UsageText =
     "usage: ztmail MESSAGEFILE -t TO[,TO...] -f FROM -server HOST[:PORT] [-port PORT]\n"
     "              [-s SUBJECT] [-attacht FILE]... [-attach FILE]... [-noh2]\n"
-    "              [-auth-stdin | -auth-file FILE] [-timeout SECONDS]\n"
+    "              [-auth-stdin | -auth-file FILE] [-timeout SECONDS] [-cafile FILE]\n"
     "Sends MESSAGEFILE as the body; -attacht attaches a file as text, -attach as binary.\n"
     "STARTTLS is used when the server offers it, and required with credentials.\n"
     "Credentials (first line the account, second the password) come from standard\n"
     "input or from a file only its owner can read. ZTMAIL_TIMEOUT sets the default\n"
-    "timeout (60 seconds).\n"
+    "timeout (60 seconds); -cafile (default ZTMAIL_CAFILE) names the certificates\n"
+    "that the server's must be signed by, instead of the system's.\n"
     "Exit status: 0 delivered, 1 usage, 2 unreadable file, 3 no connection,\n"
-    "4 refused by the server, 5 timed out, 6 credentials.\n";
+    "4 refused by the server, 5 timed out, 6 credentials unfit, refused or\n"
+    "without STARTTLS to protect them.\n";
 
 namespace {
 
@@ -67,6 +69,7 @@ bool parseArguments(int argc, char **argv, Arguments *out, std::string *error) {
             return false;
         }
     }
+    if (const char *ca = std::getenv("ZTMAIL_CAFILE")) parsed.caFile = ca;
     std::string server;
     long port = 0;
     for (int i = 1; i < argc; ++i) {
@@ -121,6 +124,8 @@ bool parseArguments(int argc, char **argv, Arguments *out, std::string *error) {
             parsed.credentialsFromInput = true;
         } else if (option == "-auth-file") {
             if (!value(&parsed.credentialFile)) return false;
+        } else if (option == "-cafile") {
+            if (!value(&parsed.caFile)) return false;
         } else if (option == "-timeout") {
             if (!value(&text)) return false;
             if (!parseNumber(text.c_str(), 1, 86400, &parsed.timeoutSeconds)) {

@@ -35,6 +35,7 @@ struct Arguments {
     bool credentialsFromInput = false;
     std::string credentialFile;
     long timeoutSeconds = 60;
+    std::string caFile;         // certificates trusted beside the system's; empty: the system's only
 };
 
 // Parses argv[1..]; on failure returns false with the reason in *error.

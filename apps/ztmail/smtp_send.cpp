@@ -108,6 +108,7 @@ Status statusOf(CURLcode code) {
     case CURLE_COULDNT_RESOLVE_PROXY: return NoConnection;
     case CURLE_OPERATION_TIMEDOUT: return TimedOut;
     case CURLE_LOGIN_DENIED: return CredentialError;
+    case CURLE_USE_SSL_FAILED: return CredentialError;  // credentials, and no STARTTLS offered
     default: return Refused;
     }
 }
@@ -167,6 +168,7 @@ Status sendMail(const Arguments &a, const Credentials *credentials, std::string 
     curl_easy_setopt(curl, CURLOPT_NOPROXY, "*");
     // STARTTLS whenever the server offers it; a password never goes in the clear.
     curl_easy_setopt(curl, CURLOPT_USE_SSL, credentials ? long(CURLUSESSL_ALL) : long(CURLUSESSL_TRY));
+    if (!a.caFile.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, a.caFile.c_str());
     if (credentials) {
         curl_easy_setopt(curl, CURLOPT_USERNAME, credentials->user.c_str());
         curl_easy_setopt(curl, CURLOPT_PASSWORD, credentials->password.c_str());

@@ -67,10 +67,11 @@ inline int childrenNamed(const std::string &name) {
 }
 
 // The test SMTP server (tests/data/integration/smtp_server.py) in one mode:
-// "accept", "refuse" or "hung". It ends when this object closes its input.
+// "accept", "refuse", "hung" or "tls" (with a certificate and key file). It
+// ends when this object closes its input.
 class SmtpServer {
 public:
-    SmtpServer(const std::string &mode, const std::string &folder) {
+    SmtpServer(const std::string &mode, const std::string &folder, const std::vector<std::string> &more = {}) {
         int in[2], out[2];
         if (pipe2(in, O_CLOEXEC) != 0) return;
         if (pipe2(out, O_CLOEXEC) != 0) {
@@ -81,8 +82,12 @@ public:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, in[0], 0);
         posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+        // Its complaints (a client that gives up on a certificate) go to a log.
+        std::string log = folder + "/server.log";
+        posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         std::string script = integrationData("smtp_server.py");
         std::vector<std::string> args = {"/usr/bin/python3", script, mode, folder};
+        args.insert(args.end(), more.begin(), more.end());
         std::vector<char *> argv;
         for (auto &a : args) argv.push_back(a.data());
         argv.push_back(nullptr);

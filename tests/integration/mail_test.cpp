@@ -306,3 +306,80 @@ TEST(MailSender, CredentialsComeOnlyFromSafePlaces) {
 }
 
 }  // namespace
+
+namespace {
+
+// A server that takes mail only after STARTTLS, with its own certificate for 127.0.0.1.
+class SecureMail : public Mail {
+protected:
+    void SetUp() override {
+        Mail::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        if (zt::platform::findInPath("openssl").empty()) GTEST_SKIP() << "openssl is missing";
+        cert = keys / "cert.pem";
+        std::string key = keys / "key.pem";
+        auto made = zt::platform::runProcess(
+            "openssl",
+            {"openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
+             "-keyout", key, "-out", cert, "-days", "2", "-subj", "/CN=127.0.0.1", "-addext",
+             "subjectAltName=IP:127.0.0.1"},
+            "", 30000);
+        ASSERT_EQ(made.exitStatus, 0);
+        server = std::make_unique<zt::test::SmtpServer>("tls", received.path(), Words{cert, key});
+        if (server->missingModule()) GTEST_SKIP() << "Python's aiosmtpd is missing (python3-aiosmtpd)";
+        ASSERT_GT(server->port(), 0);
+    }
+
+    int runSender(Words extra, const std::string &input) {
+        std::string message = work.write("m.txt", "secure\n");
+        Words args = {"ztmail", message, "-t", "bob@example.test", "-f", "alice@example.test",
+                      "-server", server->address(), "-timeout", "10"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return zt::platform::runProcess(zt::test::mailSender(), args, input, 30000).exitStatus;
+    }
+
+    zt::test::TempFolder keys;
+    std::string cert;
+    std::unique_ptr<zt::test::SmtpServer> server;
+    const std::string password = "pa ss\"w\xc3\xb6rd";
+};
+
+TEST_F(SecureMail, CredentialsTravelOnlyOverStartTls) {
+    setenv("ZTMAIL_CAFILE", cert.c_str(), 1);
+    std::string address = server->address();
+    char to[] = "bob@example.test", from[] = "alice@example.test";
+    EXPECT_EQ(SendEmailZT(const_cast<char *>("over TLS"), to, from, address.data(), ZTMAIL_User, "account",
+                          ZTMAIL_Password, password.c_str(), ZTMAIL_Status, status, TagDone),
+              1);
+    unsetenv("ZTMAIL_CAFILE");
+    EXPECT_EQ(shownTexts(), (Words{GetStringZT(ZTS_MailSending), GetStringZT(ZTS_MailSent)}));
+    EXPECT_EQ(readAll(received / "1/envelope.txt"), "auth account\nfrom alice@example.test\nto bob@example.test\n");
+    EXPECT_EQ(readAll(received / "1/part-0.data"), "over TLS");
+}
+
+TEST_F(SecureMail, TheServerIsCheckedAndTheAccountRefused) {
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(runSender({"-cafile", cert}, ""), 0);                                  // STARTTLS, no account
+    EXPECT_EQ(runSender({"-cafile", cert, "-auth-stdin"}, "account\nwrong\n"), 6);  // refused
+    EXPECT_EQ(runSender({}, ""), 4);  // the certificate is no system-trusted one
+    testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(std::filesystem::exists(received / "1"));
+    EXPECT_FALSE(std::filesystem::exists(received / "2"));
+}
+
+TEST_F(Mail, NoPasswordGoesToAServerWithoutStartTls) {
+    auto plain = startServer("accept");
+    NEED_SERVER(plain);
+    std::string address = plain->address();
+    char to[] = "bob@example.test", from[] = "alice@example.test";
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(SendEmailZT(const_cast<char *>("x"), to, from, address.data(), ZTMAIL_User, "account",
+                          ZTMAIL_Password, "secret", ZTMAIL_Status, status, TagDone),
+              1);
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(shownTexts(), (Words{GetStringZT(ZTS_MailSending), failedText(to)}));
+    EXPECT_FALSE(std::filesystem::exists(received / "1"));
+    EXPECT_EQ(said.find("secret"), std::string::npos) << said;
+}
+
+}  // namespace

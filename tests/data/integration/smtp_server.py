@@ -1,12 +1,14 @@
 #!/usr/bin/python3
 """SMTP server on loopback for the mail tests.
 
-usage: smtp_server.py MODE FOLDER
+usage: smtp_server.py MODE FOLDER [CERT KEY]
   accept  keep every message: FOLDER/N/ holds raw.eml, envelope.txt, headers.txt
           and part-I.type / part-I.data for each leaf MIME part, decoded by Python's
           email package
   refuse  answer every recipient with 550
   hung    accept connections and never answer
+  tls     as accept, but mail only after STARTTLS (with CERT and KEY), and
+          AUTH for the account "account" with the password ACCOUNT_PASSWORD
 
 Binds 127.0.0.1 on a free port and prints it on one line. Ends when its
 standard input closes, or after two minutes at the latest.
@@ -18,6 +20,7 @@ import sys
 import threading
 
 LIFETIME = 120
+ACCOUNT_PASSWORD = b'pa ss"w\xc3\xb6rd'
 
 
 def watch_stdin(loop, stop):
@@ -28,7 +31,7 @@ def watch_stdin(loop, stop):
     loop.call_soon_threadsafe(stop.set)
 
 
-def save(folder, envelope):
+def save(folder, session, envelope):
     import email
     import email.policy
     count = len([n for n in os.listdir(folder) if n.isdigit()])
@@ -40,6 +43,8 @@ def save(folder, envelope):
     with open(os.path.join(target, "raw.eml"), "wb") as f:
         f.write(content)
     with open(os.path.join(target, "envelope.txt"), "w") as f:
+        if session.authenticated:
+            f.write("auth " + session.auth_data.login.decode() + "\n")
         f.write("from " + envelope.mail_from + "\n")
         for r in envelope.rcpt_tos:
             f.write("to " + r + "\n")
@@ -82,11 +87,26 @@ async def serve(mode, folder):
                 return "250 OK"
 
             async def handle_DATA(self, server, session, envelope):
-                save(folder, envelope)
+                save(folder, session, envelope)
                 return "250 Message accepted"
 
+        options = {}
+        if mode == "tls":
+            import ssl
+            from aiosmtpd.smtp import AuthResult, LoginPassword
+
+            context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
+            context.load_cert_chain(sys.argv[3], sys.argv[4])
+
+            def authenticate(server, session, envelope, mechanism, data):
+                ok = (isinstance(data, LoginPassword) and data.login == b"account"
+                      and data.password == ACCOUNT_PASSWORD)
+                return AuthResult(success=ok, handled=False, auth_data=data if ok else None)
+
+            options = dict(tls_context=context, require_starttls=True,
+                           auth_require_tls=True, authenticator=authenticate)
         server = await loop.create_server(
-            lambda: SMTP(Handler(), decode_data=False, hostname="loopback.test"),
+            lambda: SMTP(Handler(), decode_data=False, hostname="loopback.test", **options),
             "127.0.0.1", 0, family=socket.AF_INET)
     port = server.sockets[0].getsockname()[1]
     print(port, flush=True)
