@@ -22,6 +22,7 @@ struct MailRequest {
     std::string messageFile;  // the file of ZTMAIL_MessageFile; empty: the message text
     std::string input;        // the sender's standard input (credentials)
     std::string sentText, failedText;
+    std::string program;      // the sender, found on the caller's thread
 };
 
 // Reads the tags (the last of each kind wins; attachments accumulate in order,

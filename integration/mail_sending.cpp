@@ -165,7 +165,7 @@ std::string mailSenderProgram() {
 void sendMail(MailRequest &request) {
     bool onMainThread = !request.background;
     platform::ProcessOutcome outcome =
-        platform::runProcess(mailSenderProgram(), request.arguments, request.input, SenderLimitMs,
+        platform::runProcess(request.program, request.arguments, request.input, SenderLimitMs,
                              sendingThreads().cancel());
     if (!request.input.empty()) std::fill(request.input.begin(), request.input.end(), '\0');
     if (outcome.error)
@@ -194,10 +194,12 @@ int SendEmailZT(char *message, char *recipient, char *sender, char *server, TagI
         if (!writeMessageFile(message))
             std::fprintf(stderr, "ZTLib: the message cannot be written to %s\n", TemporaryMessageFile);
     }
-    // The texts are taken here, on the caller's thread, so that a sending on
-    // its own thread never reads the string table.
+    // The texts and the sender are found here, on the caller's thread, so that
+    // a sending on its own thread reads neither the string table nor the
+    // environment.
     request->sentText = GetStringZT(ZTS_MailSent);
     request->failedText = formatted(GetStringZT(ZTS_MailFailed), request->recipient.c_str());
+    request->program = mailSenderProgram();
     if (request->status) showStatusText(request->status, GetStringZT(ZTS_MailSending));
     if (request->background) sendingThreads().start(std::move(request));
     else sendMail(*request);
