@@ -188,6 +188,7 @@ void CleanUpZT(void) {
     zt::hooks::stopMovieLayer();
     zt::hooks::stopWorkers();
     zt::hooks::closeHelp();
+    zt::hooks::finishMail();
     zt::mem::destroyLock();
     zt::hooks::stopWindowLayer();
     zt::hooks::releaseFormatModules();

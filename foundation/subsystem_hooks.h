@@ -30,6 +30,12 @@ void readKeyFile(ZTKeySection *section, const char *path);
 void releaseKeySection(ZTKeySection *section);
 // Help viewer (integration).
 void closeHelp();
+// Mail sending (integration): ends sendings still running on their threads and
+// drops their texts; shows the texts background sendings queued (main thread,
+// when the event loop takes a user message with param1 MailTextsMessage).
+void finishMail();
+void deliverMailTexts();
+constexpr uint64_t MailTextsMessage = 0x5a544d61696c5478ull;
 // Format modules and the scratch folder (media).
 void releaseFormatModules();
 void deleteScratchFolder();

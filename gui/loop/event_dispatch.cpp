@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "foundation/subsystem_hooks.h"
 #include "gui/loop/input_state.h"
 #include "gui/custom_gadgets/custom_gadgets.h"
 #include "gui/gadgets/item_internal.h"
@@ -596,6 +597,7 @@ void dispatch(const platform::Message &m) {
     case K::Moved: moved(m); break;
     case K::User:
         if (m.param1 == platform::InstanceMarker1 && m.param2 == platform::InstanceMarker2) handOver();
+        else if (m.param1 == hooks::MailTextsMessage) hooks::deliverMailTexts();
         break;
     default:
         break;
