@@ -42,8 +42,8 @@ ZT_API int LaunchApplicationZT(const char *program, unsigned long unused, ZTTagA
 // main thread: a background sending hands it over through the event loop.
 // 1 once sending was done or started, 0 when the request could not be made.
 // ZTLIB_MAIL_SENDER, when set, names the sender program instead of ztmail.
-ZT_API int SendEmailZT(char *message, char *recipient, char *sender, char *server, TagItem *tags);
-ZT_API int SendEmailZT(char *message, char *recipient, char *sender, char *server, ZTTagArg tag1, ...);
+ZT_API int SendEmailZT(const char *message, const char *recipient, const char *sender, const char *server, TagItem *tags);
+ZT_API int SendEmailZT(const char *message, const char *recipient, const char *sender, const char *server, ZTTagArg tag1, ...);
 
 // ---------------------------------------------------------------------------
 // Help and registry values

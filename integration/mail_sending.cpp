@@ -180,7 +180,7 @@ void sendMail(MailRequest &request) {
 
 }  // namespace zt::integration
 
-int SendEmailZT(char *message, char *recipient, char *sender, char *server, TagItem *tags) {
+int SendEmailZT(const char *message, const char *recipient, const char *sender, const char *server, TagItem *tags) {
     using namespace zt::integration;
     std::unique_ptr<MailRequest> request;
     try {
@@ -206,7 +206,7 @@ int SendEmailZT(char *message, char *recipient, char *sender, char *server, TagI
     return 1;
 }
 
-int SendEmailZT(char *message, char *recipient, char *sender, char *server, ZTTagArg tag1, ...) {
+int SendEmailZT(const char *message, const char *recipient, const char *sender, const char *server, ZTTagArg tag1, ...) {
     ZT_FORWARD_TAGS(tag1, SendEmailZT(message, recipient, sender, server, zt_tags));
 }
 

@@ -213,7 +213,7 @@ TEST_F(Mail, FailuresReachTheStatusDisplay) {
         std::string server = c.server;
         std::string attachment = std::strcmp(c.what, "unreadable attachment") ? work.write("a.txt", "a")
                                                                               : work / "missing.txt";
-        EXPECT_EQ(SendEmailZT(const_cast<char *>("text"), to, from, server.data(), ZTMAIL_Status, status,
+        EXPECT_EQ(SendEmailZT("text", to, from, server.data(), ZTMAIL_Status, status,
                               ZTMAIL_AttachText, attachment.c_str(), ZTMAIL_ShowResult, 0, TagDone),
                   1);
         std::string said = testing::internal::GetCapturedStderr();
@@ -230,7 +230,7 @@ TEST_F(Mail, AHungServerTimesOutAndLeavesNothingRunning) {
     std::string address = hung->address();
     char to[] = "bob@example.test", from[] = "alice@example.test";
     testing::internal::CaptureStderr();
-    EXPECT_EQ(SendEmailZT(const_cast<char *>("text"), to, from, address.data(), ZTMAIL_Status, status, TagDone), 1);
+    EXPECT_EQ(SendEmailZT("text", to, from, address.data(), ZTMAIL_Status, status, TagDone), 1);
     std::string said = testing::internal::GetCapturedStderr();
     EXPECT_NE(said.find("did not answer in time"), std::string::npos) << said;
     EXPECT_EQ(shownTexts(), (Words{GetStringZT(ZTS_MailSending), failedText(to)}));
@@ -242,7 +242,7 @@ TEST_F(Mail, BackgroundSendingReportsOnTheMainThread) {
     NEED_SERVER(server);
     std::string address = server->address();
     char to[] = "bob@example.test", from[] = "alice@example.test";
-    EXPECT_EQ(SendEmailZT(const_cast<char *>("in the background"), to, from, address.data(), ZTMAIL_Background, 0,
+    EXPECT_EQ(SendEmailZT("in the background", to, from, address.data(), ZTMAIL_Background, 0,
                           ZTMAIL_Status, status, ZTMAIL_ShowResult, 0, TagDone),
               1);
     // The sending text at once, the result only through the event loop.
@@ -263,7 +263,7 @@ TEST_F(Mail, CleanUpEndsBackgroundSendings) {
     std::string address = hung->address();
     char to[] = "bob@example.test", from[] = "alice@example.test";
     for (int i = 0; i < 2; ++i)
-        EXPECT_EQ(SendEmailZT(const_cast<char *>("never"), to, from, address.data(), ZTMAIL_Background, 0,
+        EXPECT_EQ(SendEmailZT("never", to, from, address.data(), ZTMAIL_Background, 0,
                               ZTMAIL_Status, status, TagDone),
                   1);
     ASSERT_TRUE(zt::test::waitFor([] { return zt::test::childrenNamed("ztmail") == 2; }));
@@ -348,7 +348,7 @@ TEST_F(SecureMail, CredentialsTravelOnlyOverStartTls) {
     setenv("ZTMAIL_CAFILE", cert.c_str(), 1);
     std::string address = server->address();
     char to[] = "bob@example.test", from[] = "alice@example.test";
-    EXPECT_EQ(SendEmailZT(const_cast<char *>("over TLS"), to, from, address.data(), ZTMAIL_User, "account",
+    EXPECT_EQ(SendEmailZT("over TLS", to, from, address.data(), ZTMAIL_User, "account",
                           ZTMAIL_Password, password.c_str(), ZTMAIL_Status, status, TagDone),
               1);
     unsetenv("ZTMAIL_CAFILE");
@@ -373,7 +373,7 @@ TEST_F(Mail, NoPasswordGoesToAServerWithoutStartTls) {
     std::string address = plain->address();
     char to[] = "bob@example.test", from[] = "alice@example.test";
     testing::internal::CaptureStderr();
-    EXPECT_EQ(SendEmailZT(const_cast<char *>("x"), to, from, address.data(), ZTMAIL_User, "account",
+    EXPECT_EQ(SendEmailZT("x", to, from, address.data(), ZTMAIL_User, "account",
                           ZTMAIL_Password, "secret", ZTMAIL_Status, status, TagDone),
               1);
     std::string said = testing::internal::GetCapturedStderr();
