@@ -750,6 +750,10 @@ enum : unsigned long {
 // (FreeFileSpecZT), or null when the user cancels or memory runs out. GUI thread.
 ZT_API char *AskFileNameZT(TagItem *tags);
 ZT_API char *AskFileNameZT(unsigned long tag1, ...);
+// Lets the user pick a folder; returns a new file spec of it ending with "/",
+// or null on cancel. Tags ZTFD_Folder and ZTFD_Title. GUI thread.
+ZT_API char *AskDirectoryZT(TagItem *tags);
+ZT_API char *AskDirectoryZT(unsigned long tag1, ...);
 
 // ---------------------------------------------------------------------------
 // Style pens: the seventeen colours the interface is painted in, referenced as
@@ -857,6 +861,15 @@ ZT_API int GetPalettePrefsZT(char *name, int *visible, ZTWindow **window, unsign
                              int *active);
 // Forgets every remembered window and palette.
 ZT_API void FreeWindowPrefsZT(void);
+
+// ---------------------------------------------------------------------------
+// Tablet input: every event's pressure word (ZTEvent::pressure, 0 to 65535;
+// 65535 without a pen in proximity or without a tablet) and qualifier
+// ZTQ_Eraser come from the pen packets of the document or application window
+// the event belongs to. Main thread.
+
+// Nonzero when a tablet is present (XInput2 pen devices); the answer is kept.
+ZT_API int TabletAvailableZT(void);
 
 // ---------------------------------------------------------------------------
 // Pseudo windows: named areas of the main window that palettes embed into

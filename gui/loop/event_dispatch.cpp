@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "gui/loop/input_state.h"
+#include "gui/tablet/tablet_input.h"
 #include "gui/gadgets/item_internal.h"
 #include "gui/loop/loop_state.h"
 #include "gui/loop/mouse_queue.h"
@@ -319,7 +320,12 @@ void keyDown(const platform::Message &m) {
     InputState &s = input();
     flushPendingKey();
     if (m.modifierKey) return;  // Shift, Ctrl and Alt only change the qualifiers
-    if (controlsTakeKey(m, false)) return;
+    // Gadget events raised while a control takes the key can tell which key it was.
+    s.keyInControls = m.keyCode;
+    s.controlTookKey = false;
+    bool taken = controlsTakeKey(m, false);
+    input().keyInControls = 0;
+    if (taken) return;
     if (m.characterFollows && !(m.modifiers & ZTQ_Control)) {
         // The key waits for the character it types, when one comes next.
         platform::Message next;
@@ -537,6 +543,15 @@ void dispatch(const platform::Message &m) {
     // A key waits for its character only until the next message.
     if (s.keyPending && m.kind != K::Character) flushPendingKey();
     if (!ZTEnv) return;
+    switch (m.kind) {
+    case K::MouseMove: case K::ButtonDown: case K::ButtonUp: case K::KeyDown: case K::KeyUp:
+    case K::Character: case K::Wheel:
+        // The pen's packets come with the input they belong to.
+        if (ZTWindow *w = recordOf(m.window)) tablet::readPackets(w);
+        break;
+    default:
+        break;
+    }
     switch (m.kind) {
     case K::MouseMove: {
         // Moves waiting behind this one make it stale: only the newest is handled.

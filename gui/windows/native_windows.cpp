@@ -6,6 +6,7 @@
 
 #include "gui/loop/input_state.h"
 #include "gui/windows/native_windows.h"
+#include "gui/tablet/tablet_input.h"
 
 #include "gui/windows/window_controls.h"
 #include "gui/palettes/palette_activation.h"
@@ -236,6 +237,7 @@ bool createMainWindow() {
     }
     w->nativeWindow = reinterpret_cast<ZTNativeWindow>(native);
     mainRecord = w;
+    tablet::openContext(w);
     return true;
 }
 
@@ -247,6 +249,7 @@ void destroyMainWindow() {
     ZTWindow *w = mainRecord;
     mainRecord = nullptr;
     if (!w) return;
+    tablet::closeContext(w);
     draw::forgetWindow(w);
     platform::destroyWindow(nativeOf(w));
     if (!mainIsFrame) Remove(&w->node);
@@ -327,11 +330,13 @@ bool createWindow(ZTWindow *window) {
     window->nativeWindow = reinterpret_cast<ZTNativeWindow>(native);
     if (platform::Window *parent = platform::windowParent(native))
         window->nativeParent = reinterpret_cast<ZTNativeWindow>(parent);
+    gui::tablet::openContext(window);
     return true;
 }
 
 void destroyWindow(ZTWindow *window) {
     if (!window) return;
+    gui::tablet::closeContext(window);
     draw::forgetWindow(window);
     forgetWindowInput(window);
     forgetWindowControls(window);
