@@ -210,6 +210,24 @@ ZTRectT<long> screenOfMonitors() {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
+bool savedAppWindow(ZTRectT<long> *outer, bool *maximised) {
+    if (!ZTEnv) return false;
+    prefs::Preferences p = prefs::environmentPreferences();
+    const prefs::AppPlacement &a = *p.app;
+    if (!a.known || a.width <= 0 || a.height <= 0) return false;
+    ZTRectT<long> r{a.x, a.y, a.width, a.height};
+    ZTRectT<long> m = bestMonitor(r);
+    if (m.width > 0 && m.height > 0) {
+        r.width = std::min(r.width, m.width);
+        r.height = std::min(r.height, m.height);
+        r.x = std::max(m.x, std::min(r.x, m.x + m.width - r.width));
+        r.y = std::max(m.y, std::min(r.y, m.y + m.height - r.height));
+    }
+    *outer = r;
+    *maximised = a.maximised != 0;
+    return true;
+}
+
 bool mainWindowMaximised() {
     ZTWindow *main = wl::mainWindow();
     if (!main) return false;

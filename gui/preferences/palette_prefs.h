@@ -35,6 +35,9 @@ ZTWindow *windowOfEntry(const prefs::WindowEntry *holder);
 // The union of the monitors the library works with.
 ZTRectT<long> screenOfMonitors();
 bool mainWindowMaximised();
+// The application window's saved outer rectangle, moved onto the monitors there
+// are now, and whether it was maximised; false when none was saved.
+bool savedAppWindow(ZTRectT<long> *outer, bool *maximised);
 
 }  // namespace zt::gui
 

@@ -109,6 +109,9 @@ void freeWindowPreferences() {
 void saveWindowPreferences() {
     std::string path = zt::prefs::preferencesPath();
     if (path.empty()) return;
+    // A program that never showed a named palette leaves no file behind.
+    zt::gui::recordWindowPositions();
+    if (List_Empty(&ZTEnv->windowPrefList)) return;
     zt::prefs::makeFolders(path);
     // Written beside and renamed over, so a failed write never leaves half a file.
     std::string temporary = path + ".new";

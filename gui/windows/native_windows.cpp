@@ -7,6 +7,7 @@
 #include "gui/loop/input_state.h"
 #include "gui/windows/native_windows.h"
 #include "gui/tablet/tablet_input.h"
+#include "gui/preferences/palette_prefs.h"
 
 #include "gui/windows/window_controls.h"
 #include "gui/palettes/palette_activation.h"
@@ -203,6 +204,17 @@ bool createMainWindow() {
         w->width = 640;
         w->height = 480;
         d.style = platform::WindowResizable | platform::WindowMaximized;
+        ZTRectT<long> outer;
+        bool maximised = true;
+        if (savedAppWindow(&outer, &maximised)) {
+            // Where the user left it, as the window preferences remember.
+            d.style = platform::WindowResizable | (maximised ? uint32_t(platform::WindowMaximized) : 0u);
+            platform::FrameInsets in = platform::frameInsets(platform::WindowKind::Main, d.style);
+            w->x = int32_t(outer.x + in.left);
+            w->y = int32_t(outer.y + in.top);
+            w->width = int32_t(std::max(1L, outer.width - in.left - in.right));
+            w->height = int32_t(std::max(1L, outer.height - in.top - in.bottom));
+        }
         mainIsFrame = true;
     } else {
         ZTRectT<long> all;

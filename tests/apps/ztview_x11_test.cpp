@@ -52,6 +52,7 @@ protected:
         auto env = childEnvironment({{"DISPLAY", server.display()},
                                      {"WAYLAND_DISPLAY", ""},
                                      {"XDG_CACHE_HOME", folder / "cache"},
+                                     {"XDG_CONFIG_HOME", folder / "config"},
                                      {"LSAN_OPTIONS", lsanOptions}});
         return viewer.start(args, env, folder / "out.txt", folder / "err.txt");
     }

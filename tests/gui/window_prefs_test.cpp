@@ -9,6 +9,7 @@
 #include <string>
 
 #include "gui/preferences/window_prefs.h"
+#include "gui/windows/window_layer.h"
 #include "support/temp_folder.h"
 #include "zt_files.h"
 #include "zt_gui.h"
@@ -142,14 +143,14 @@ protected:
         CleanUpZT();
         unsetenv("XDG_CONFIG_HOME");
     }
-    void start(int monitors) {
+    void start(int monitors, bool frame = false) {
         monitors_[0] = {0, 0, 1280, 1024};
         monitors_[1] = {1280, 0, 1280, 1024};
         TagItem tags[] = {{ZTI_MonitorCount, (unsigned long)monitors},
                           {ZTI_Monitor1, reinterpret_cast<unsigned long>(&monitors_[0])},
                           {ZTI_Monitor2, reinterpret_cast<unsigned long>(&monitors_[1])},
-                          {ZTI_NoFrame, 0},
-                          {ZTI_WindowFlagA, 0},
+                          {frame ? TagIgnore : ZTI_NoFrame, 0},
+                          {frame ? TagIgnore : ZTI_WindowFlagA, 0},
                           {TagDone, 0}};
         ASSERT_NE(InitZT(nullptr, "prefs/app", nullptr, nullptr, tags), nullptr);
     }
@@ -240,6 +241,29 @@ TEST_F(PrefsSessions, SavedOnCloseRestoredOnStartClampedWhenAMonitorIsGone) {
     EXPECT_GE(back->window->x, 0);
     EXPECT_LE(back->window->x + back->window->width, 1280);
     EXPECT_EQ(back->window->y, pickerY);
+}
+
+TEST_F(PrefsSessions, TheApplicationWindowComesBackWhereItWasOnAMonitorThereIs) {
+    struct Case {
+        const char *line;
+        long x, y, width, height;
+    } cases[] = {
+        {"AppWindow 0 100 120 800 600", 100, 120, 800, 600},
+        {"AppWindow 0 3000 120 800 600", 1280 - 800, 120, 800, 600},  // its monitor is gone
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.line);
+        config_.write("prefs_app/WindowPrefs.txt",
+                      std::string("Window Preferences\r\nScreen 2560 1024\r\n\r\n") + c.line + "\r\n");
+        start(1, true);
+        ZTRectT<long> outer;
+        GetWindowRectZT(zt::wl::mainWindow(), &outer);
+        EXPECT_EQ(outer.x, c.x);
+        EXPECT_EQ(outer.y, c.y);
+        EXPECT_EQ(outer.width, c.width);
+        EXPECT_EQ(outer.height, c.height);
+        CleanUpZT();
+    }
 }
 
 TEST_F(PrefsSessions, DamagedFileIsIgnoredWithAMessage) {
