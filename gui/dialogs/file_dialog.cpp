@@ -154,9 +154,8 @@ void accept(Dialog &d) {
     std::string extension = defaultExtension(d.request.filters[d.filter]);
     if (!extension.empty() && !hasDot(path)) path += extension;
     // Asked with the text itself: a string table without it must not mean "replace".
-    if (exists(path) &&
-        !AskUser2ZT(nullptr, nullptr, "%s", text(ZTS_ReplaceFile, "This file already exists.\nDo you want to replace it?")))
-        return;  // the dialog stays as the user left it
+    const char *question = text(ZTS_ReplaceFile, "This file already exists.\nDo you want to replace it?");
+    if (exists(path) && !AskUser2ZT(nullptr, nullptr, "%s", question)) return;  // the dialog stays as the user left it
     finish(d, path);
 }
 
