@@ -193,6 +193,7 @@ void CleanUpZT(void) {
     zt::hooks::stopWindowLayer();
     zt::hooks::releaseFormatModules();
     CleanUpWindowsZT();
+    zt::hooks::freePseudoWindows();
     zt::hooks::removeMenuBar();
     FreeMemoryZT(env->mouseQueue.base);
     env->mouseQueue = ZTMouseQueue{};

@@ -37,6 +37,8 @@ void releaseFormatModules();
 void deleteScratchFolder();
 // Palettes (gui): closes every palette, newest first.
 void closeAllPalettes();
+// Pseudo windows (gui): frees the records left after the palettes closed.
+void freePseudoWindows();
 // Menu bar (gui).
 void removeMenuBar();
 // Cached bitmaps of the icon cache (imaging).

@@ -8,6 +8,7 @@
 #include "gui/palettes/placement.h"
 #include "gui/preferences/palette_prefs.h"
 #include "gui/windows/window_layer.h"
+#include "foundation/subsystem_hooks.h"
 #include "zt_gui.h"
 
 namespace {
@@ -64,6 +65,25 @@ std::vector<ZTWindow *> listedWindows(unsigned short count, unsigned long id, va
 }
 
 }  // namespace
+
+namespace zt::hooks {
+
+void freePseudoWindows() {
+    if (!ZTEnv) return;
+    for (ZTWindow *w = first<ZTWindow>(ZTEnv->paletteList); w;) {
+        ZTWindow *following = next(w);
+        if (w->state & ZTWS_Pseudo) {
+            FreeMemoryZT(w->tags);
+            Remove(&w->node);
+            FreeMemoryZT(w->node.name);
+            FreeMemoryZT(w);
+        }
+        w = following;
+    }
+    lastAdded = 0;
+}
+
+}  // namespace zt::hooks
 
 ZTWindow *AddPseudoWindowZT(unsigned short id, unsigned short placement, short relativeTo, long width, long height,
                             TagItem *tags) {
