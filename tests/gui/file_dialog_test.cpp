@@ -373,6 +373,41 @@ TEST_F(FileDialog, FolderDialogReturnsTheFolderEntered) {
     for (const std::string &r : listed) EXPECT_EQ(r.back(), '/') << r;  // folders only
 }
 
+unsigned long readsTiff(ZTFormatDesc *) { return ZTFP_Read; }
+
+TEST_F(FileDialog, TheChosenFilterNamesItsFormatModule) {
+    tree_.write("photos/scan.tif", "x");
+    static uint32_t tif[] = {0x74696600u};
+    ZTFormatDesc tiff{};
+    tiff.importProperties = readsTiff;
+    tiff.extensions = tif;
+    tiff.extCount = 1;
+    AddTail(&ZTEnv->formatModuleList, &tiff.node);
+    struct Case {
+        ZTFormatDesc *start;     // the module whose filter is selected first
+        int selected;            // the choice shown first
+        ZTFormatDesc *returned;  // the module reported for the chosen filter
+    } cases[] = {{nullptr, 1, nullptr}, {&tiff, 2, &tiff}};
+    for (const Case &c : cases) {
+        static int shownChoice;
+        stepAt = 0;
+        steps() = {[](ZTPalette *d) {
+                       shownChoice = at(d, FD_Type)->state;
+                       type(d, "scan.tif");
+                   },
+                   [](ZTPalette *d) { key(d, SDLK_RETURN); }};
+        ZTFormatDesc *format = c.start;
+        char folder[1024];
+        std::strcpy(folder, (root_ + "photos/").c_str());
+        TagItem tags[] = {{ZTFD_Folder, (unsigned long)folder}, {ZTFD_FormatModules, 1},
+                          {ZTFD_Format, (unsigned long)&format}, {TagDone, 0}};
+        EXPECT_EQ(run(tags), root_ + "photos/scan.tif");
+        EXPECT_EQ(shownChoice, c.selected);  // 1: the combined filter
+        EXPECT_EQ(format, c.returned);
+    }
+    Remove(&tiff.node);
+}
+
 // ---------------------------------------------------------------------------
 // Filters
 
