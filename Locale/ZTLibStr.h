@@ -13,6 +13,17 @@
 #define ZTS_AllSupportedFiles 500100
 #define ZTS_AllFiles 500101
 #define ZTS_ThisFolder 500102
+#define ZTS_DialogOpen 500103
+#define ZTS_DialogSave 500104
+#define ZTS_DialogFolder 500105
+#define ZTS_ButtonOpen 500106
+#define ZTS_ButtonSave 500107
+#define ZTS_ButtonChoose 500108
+#define ZTS_ButtonUp 500109
+#define ZTS_ShowHidden 500110
+#define ZTS_FolderUnreadable 500111
+#define ZTS_NoSuchFile 500112
+#define ZTS_NoSuchFolder 500113
 #define ZTS_MenuMore 501001
 #define ZTS_VideoCompression 502000
 #define ZTS_KeyFileOpen 503000

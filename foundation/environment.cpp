@@ -185,6 +185,7 @@ ZTEnvironment *InitZT(void (*eventCallback)(ZTEvent *), const char *appName,
 void CleanUpZT(void) {
     ZTEnvironment *env = ZTEnv;
     if (!env) return;
+    zt::hooks::saveWindowPreferences();
     zt::hooks::stopMovieLayer();
     zt::hooks::stopWorkers();
     zt::hooks::closeHelp();
@@ -193,6 +194,7 @@ void CleanUpZT(void) {
     zt::hooks::stopWindowLayer();
     zt::hooks::releaseFormatModules();
     CleanUpWindowsZT();
+    zt::hooks::freePseudoWindows();
     zt::hooks::removeMenuBar();
     FreeMemoryZT(env->mouseQueue.base);
     env->mouseQueue = ZTMouseQueue{};

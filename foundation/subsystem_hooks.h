@@ -11,6 +11,8 @@ namespace zt::hooks {
 // Window preferences file of the application (gui). A failure does not fail start-up.
 void readWindowPreferences();
 void freeWindowPreferences();
+// Writes the window preferences file while the windows are still open (gui).
+void saveWindowPreferences();
 // Monitor count and rectangles from the display (imaging).
 void readMonitorLayout();
 // Window classes, main or frame window, fonts, tick (gui). False fails start-up.
@@ -41,6 +43,8 @@ void releaseFormatModules();
 void deleteScratchFolder();
 // Palettes (gui): closes every palette, newest first.
 void closeAllPalettes();
+// Pseudo windows (gui): frees the records left after the palettes closed.
+void freePseudoWindows();
 // Menu bar (gui).
 void removeMenuBar();
 // Cached bitmaps of the icon cache (imaging).

@@ -123,10 +123,15 @@ struct ZTWindow {
 
     // Library bookkeeping.
     uint32_t state;            // ZTWS_ bits
+    // Pseudo windows: placement word, relative id and own tag clone.
+    uint16_t placement;
+    uint16_t relativeId;
+    TagItem *tags;
 };
 
 enum : uint32_t {
     ZTWS_PaletteWindow = 0x1,  // made for a palette: destroyed with its last palette
+    ZTWS_Pseudo = 0x2,         // a pseudo window: a named area of the main window, no native window
 };
 
 // ---------------------------------------------------------------------------
@@ -870,6 +875,10 @@ enum : unsigned long {
 // (FreeFileSpecZT), or null when the user cancels or memory runs out. GUI thread.
 ZT_API char *AskFileNameZT(TagItem *tags);
 ZT_API char *AskFileNameZT(ZTTagArg tag1, ...);
+// Lets the user pick a folder; returns a new file spec of it ending with "/",
+// or null on cancel. Tags ZTFD_Folder and ZTFD_Title. GUI thread.
+ZT_API char *AskDirectoryZT(TagItem *tags);
+ZT_API char *AskDirectoryZT(ZTTagArg tag1, ...);
 
 // ---------------------------------------------------------------------------
 // Style pens: the seventeen colours the interface is painted in, referenced as
@@ -959,5 +968,56 @@ ZT_API void SetAlwaysOnTopZT(int on);
 // when the palette is shown and has a scroll bar flag.
 ZT_API void SetScrollPosZT(ZTPalette *palette, TagItem *tags);
 ZT_API void SetScrollPosZT(ZTPalette *palette, ZTTagArg tag1, ...);
+
+// ---------------------------------------------------------------------------
+// Window preferences: where the application window and every named palette
+// were left. Read from the application's file under the user's configuration
+// folder ($XDG_CONFIG_HOME/<application name>/WindowPrefs.txt) by InitZT and
+// written there by CleanUpZT. Main thread.
+
+struct ZTFileInfo;
+
+// Records the open windows and writes the preferences text to the open file. Returns 1.
+ZT_API int SaveWindowPositionsZT(ZTFileInfo *file);
+// The saved entry of a palette name (ignoring case); each output may be null.
+// 0 when the name is null or unknown (visible is set to 1 first).
+ZT_API int GetPalettePrefsZT(char *name, int *visible, ZTWindow **window, unsigned long *windowId,
+                             unsigned long *x, unsigned long *y, unsigned long *width, unsigned long *height,
+                             int *active);
+// Forgets every remembered window and palette.
+ZT_API void FreeWindowPrefsZT(void);
+
+// ---------------------------------------------------------------------------
+// Tablet input: every event's pressure word (ZTEvent::pressure, 0 to 65535;
+// 65535 without a pen in proximity or without a tablet) and qualifier
+// ZTQ_Eraser come from the pen packets of the document or application window
+// the event belongs to. Main thread.
+
+// Nonzero when a tablet is present (XInput2 pen devices); the answer is kept.
+ZT_API int TabletAvailableZT(void);
+
+// ---------------------------------------------------------------------------
+// Pseudo windows: named areas of the main window that palettes embed into
+// (ZTPF_Embedded with ZTPA_WindowID). Positions are relative to the main
+// window's client area. Main thread.
+
+// Adds a pseudo window placed by the placement word against the pseudo window
+// relativeTo (65535: the one added most recently; 0 or unknown: the main
+// window's client area). Null with error code 1 when out of memory.
+ZT_API ZTWindow *AddPseudoWindowZT(unsigned short id, unsigned short placement, short relativeTo, long width,
+                                   long height, TagItem *tags);
+ZT_API ZTWindow *AddPseudoWindowZT(unsigned short id, unsigned short placement, short relativeTo, long width,
+                                   long height, ZTTagArg tag1, ...);
+// Records the window preferences, closes the palettes in it and frees it.
+ZT_API void DeletePseudoWindowZT(unsigned short id);
+ZT_API void DeletePseudoWindowZT(ZTWindow *window);
+ZT_API void SetPseudoWindowPosZT(unsigned short id, long x, long y);
+ZT_API void GetPseudoWindowPosZT(unsigned short id, long *x, long *y);
+ZT_API void SetPseudoWindowSizeZT(unsigned short id, long width, long height);
+ZT_API void GetPseudoWindowSizeZT(unsigned short id, long *width, long *height);
+// Centres the row of `count` pseudo windows (first to last) horizontally in the main window.
+ZT_API void CenterHPseudoWindowsZT(unsigned short count, unsigned long id, ...);
+// Keeps the first and last of `count` (at least 3) windows and spreads the ones between evenly.
+ZT_API void SpreadHPseudoWindowsZT(unsigned short count, unsigned long id, ...);
 
 #endif

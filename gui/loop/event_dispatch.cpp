@@ -9,6 +9,7 @@
 #include "foundation/subsystem_hooks.h"
 #include "gui/loop/input_state.h"
 #include "gui/custom_gadgets/custom_gadgets.h"
+#include "gui/tablet/tablet_input.h"
 #include "gui/gadgets/item_internal.h"
 #include "gui/loop/loop_state.h"
 #include "gui/loop/mouse_queue.h"
@@ -342,7 +343,12 @@ void keyDown(const platform::Message &m) {
     if (m.modifierKey) return;  // Shift, Ctrl and Alt only change the qualifiers
     // Tab in a text box's entry field goes on to the next box, not to the field's control.
     if (m.keyCode == ZTKEY_Tab && textBoxEntryTab((m.modifiers & ZTQ_Shift) != 0)) return;
-    if (controlsTakeKey(m, false)) return;
+    // Gadget events raised while a control takes the key can tell which key it was.
+    s.keyInControls = m.keyCode;
+    s.controlTookKey = false;
+    bool taken = controlsTakeKey(m, false);
+    input().keyInControls = 0;
+    if (taken) return;
     if (m.characterFollows && !(m.modifiers & ZTQ_Control)) {
         // The key waits for the character it types, when one comes next.
         platform::Message next;
@@ -562,6 +568,15 @@ void dispatch(const platform::Message &m) {
     // A key waits for its character only until the next message.
     if (s.keyPending && m.kind != K::Character) flushPendingKey();
     if (!ZTEnv) return;
+    switch (m.kind) {
+    case K::MouseMove: case K::ButtonDown: case K::ButtonUp: case K::KeyDown: case K::KeyUp:
+    case K::Character: case K::Wheel:
+        // The pen's packets come with the input they belong to.
+        if (ZTWindow *w = recordOf(m.window)) tablet::readPackets(w);
+        break;
+    default:
+        break;
+    }
     switch (m.kind) {
     case K::MouseMove: {
         // Moves waiting behind this one make it stale: only the newest is handled.

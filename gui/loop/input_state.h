@@ -27,6 +27,8 @@ struct InputState {
     uint32_t pendingCode = 0;
     bool pendingRepeat = false;
     uint32_t pendingModifiers = 0;
+    uint32_t keyInControls = 0;       // key code a native control is taking right now, else 0
+    bool controlTookKey = false;      // the last key went to a control (modal palettes hear it too)
     uint32_t maxModalTicks = UINT32_MAX;  // ticks a modal loop waits before it gives up (tests)
 };
 

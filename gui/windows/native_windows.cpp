@@ -6,6 +6,8 @@
 
 #include "gui/loop/input_state.h"
 #include "gui/windows/native_windows.h"
+#include "gui/tablet/tablet_input.h"
+#include "gui/preferences/palette_prefs.h"
 
 #include "gui/windows/window_controls.h"
 #include "gui/palettes/palette_activation.h"
@@ -207,6 +209,17 @@ bool createMainWindow() {
         w->width = 640;
         w->height = 480;
         d.style = platform::WindowResizable | platform::WindowMaximized;
+        ZTRectT<long> outer;
+        bool maximised = true;
+        if (savedAppWindow(&outer, &maximised)) {
+            // Where the user left it, as the window preferences remember.
+            d.style = platform::WindowResizable | (maximised ? uint32_t(platform::WindowMaximized) : 0u);
+            platform::FrameInsets in = platform::frameInsets(platform::WindowKind::Main, d.style);
+            w->x = int32_t(outer.x + in.left);
+            w->y = int32_t(outer.y + in.top);
+            w->width = int32_t(std::max(1L, outer.width - in.left - in.right));
+            w->height = int32_t(std::max(1L, outer.height - in.top - in.bottom));
+        }
         mainIsFrame = true;
     } else {
         ZTRectT<long> all;
@@ -241,6 +254,7 @@ bool createMainWindow() {
     }
     w->nativeWindow = reinterpret_cast<ZTNativeWindow>(native);
     mainRecord = w;
+    tablet::openContext(w);
     return true;
 }
 
@@ -252,6 +266,7 @@ void destroyMainWindow() {
     ZTWindow *w = mainRecord;
     mainRecord = nullptr;
     if (!w) return;
+    tablet::closeContext(w);
     draw::forgetWindow(w);
     platform::destroyWindow(nativeOf(w));
     if (!mainIsFrame) Remove(&w->node);
@@ -332,11 +347,13 @@ bool createWindow(ZTWindow *window) {
     window->nativeWindow = reinterpret_cast<ZTNativeWindow>(native);
     if (platform::Window *parent = platform::windowParent(native))
         window->nativeParent = reinterpret_cast<ZTNativeWindow>(parent);
+    gui::tablet::openContext(window);
     return true;
 }
 
 void destroyWindow(ZTWindow *window) {
     if (!window) return;
+    gui::tablet::closeContext(window);
     draw::forgetWindow(window);
     forgetWindowInput(window);
     forgetWindowControls(window);

@@ -8,6 +8,7 @@
 
 #include "gui/gadgets/gadget_controls.h"
 #include "gui/gadgets/item_internal.h"
+#include "gui/loop/input_state.h"
 #include "gui/windows/native_windows.h"
 #include "imaging/device_context.h"
 #include "imaging/ui_font_set.h"
@@ -268,6 +269,26 @@ void focusOnOpen(ZTPalette *palette) {
     if (WindowControls *wc = find(nativeHost(palette->window, nullptr, nullptr))) settle(wc);
 }
 
+bool focusItem(ZTItem *item) {
+    ctl::ControlHost *host = item ? controlHostOf(item, false) : nullptr;
+    if (!host) return false;
+    ctl::Control *c = gadgetControl(*host, item);
+    ctl::hostSetFocus(*host, c, platform::messageTime());
+    if (WindowControls *wc = find(nativeHost(item->group->palette->window, nullptr, nullptr))) settle(wc);
+    return c != nullptr;
+}
+
+ZTItem *focusedItem(ZTPalette *palette) {
+    ZTItem *found = nullptr;
+    walkPalette(palette, [&](ZTItem *i) {
+        if (found || !isGadget(i)) return;
+        ctl::ControlHost *host = controlHostOf(i, false);
+        ctl::Control *c = host ? gadgetControl(*host, i) : nullptr;
+        if (c && host->focus == c) found = i;
+    });
+    return found;
+}
+
 bool controlsTakeButtonDown(const platform::Message &m) {
     bool popup = false;
     WindowControls *wc = target(m, &popup);
@@ -321,6 +342,7 @@ bool controlsTakeKey(const platform::Message &m, bool released) {
     if (!wc || !wc->host.focus) return false;
     uint32_t q = m.modifiers | (released ? ctl::qual::Released : 0) | (m.repeat ? ctl::qual::Repeat : 0);
     bool taken = ctl::hostKey(wc->host, m.keyCode, q, m.time);
+    input().controlTookKey = taken;
     settle(wc);
     return taken && keysStayWithControls();
 }

@@ -29,6 +29,11 @@ bool itemHasWindowControl(const ZTItem *item);
 // take it, else (modal and popup palettes with automatic focus) the first
 // entry that is not disabled. Nothing changes when a control has the focus.
 void focusOnOpen(ZTPalette *palette);
+// Gives the keyboard focus to the item's control; false when it has none
+// (the window's controls then have no focus).
+bool focusItem(ZTItem *item);
+// The item of a palette whose control has the keyboard focus, or null.
+ZTItem *focusedItem(ZTPalette *palette);
 
 // Input. Each returns true when a control took the message; a key taken by a
 // control is not passed on as a key event unless the palette is modal.

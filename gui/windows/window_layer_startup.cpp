@@ -9,6 +9,7 @@
 #include "gui/loop/input_state.h"
 #include "gui/loop/loop_state.h"
 #include "gui/windows/native_windows.h"
+#include "gui/tablet/tablet_input.h"
 #include "gui/palettes/palette_internal.h"
 #include "gui/windows/window_controls.h"
 #include "gui/windows/window_layer.h"
@@ -81,6 +82,7 @@ void stopWindowLayer() {
     if (ZTEnv)
         for (ZTWindow *w = gui::first<ZTWindow>(ZTEnv->paletteList); w; w = gui::next(w)) wl::destroyWindow(w);
     gui::destroyMainWindow();
+    gui::tablet::unload();
     gui::forgetAllWindowControls();
     controls::bindClipboard(nullptr);
     gui::releaseCursors();

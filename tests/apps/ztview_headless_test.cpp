@@ -23,7 +23,8 @@ protected:
     int run(std::vector<std::string> args) {
         args.insert(args.begin(), tool);
         Process p;
-        auto env = childEnvironment({{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"XDG_CACHE_HOME", folder / "cache"}});
+        auto env = childEnvironment({{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"XDG_CACHE_HOME", folder / "cache"},
+                                     {"XDG_CONFIG_HOME", folder / "config"}});
         if (!p.start(args, env, folder / "out.txt", folder / "err.txt")) return -2;
         int status = p.wait(120000);
         out = readAll(folder / "out.txt");

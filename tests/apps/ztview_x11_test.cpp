@@ -51,6 +51,7 @@ protected:
         std::string lsanOptions = std::string(lsan && *lsan ? std::string(lsan) + ":" : "") + "suppressions=" + suppressions;
         auto changes = server.environment();
         changes.emplace_back("XDG_CACHE_HOME", folder / "cache");
+        changes.emplace_back("XDG_CONFIG_HOME", folder / "config");
         changes.emplace_back("LSAN_OPTIONS", lsanOptions);
         auto env = childEnvironment(changes);
         return viewer.start(args, env, folder / "out.txt", folder / "err.txt");

@@ -253,10 +253,12 @@ TEST_F(FileSpecs, ValidationSearchesTheFolders) {
     // Where it was: found at once.
     std::string here = dir / "two/clip.mov";
     EXPECT_EQ(take(MakeFileSpecValidateZT(here.c_str(), nullptr)), here);
-    // Asking the user is answered "no" by the error mode.
+    // Asking the user is answered "no" by the error mode (the file dialog included).
+    unsigned long mode = SetErrorModeZT(2);
     EXPECT_EQ(MakeFileSpecValidateZT("/nowhere/x.mov", ZTFS_AskUser, 0UL, ZTFS_Located,
                                      reinterpret_cast<unsigned long>(&located), TagDone),
               nullptr);
+    SetErrorModeZT(mode);
     EXPECT_EQ(located, 0);
 }
 
