@@ -7,6 +7,7 @@
 #include "foundation/tag_args.h"
 #include "media/footage_presets.h"
 #include "media/format_lookup.h"
+#include "platform/file_system.h"
 #include "zt_files.h"
 
 namespace {
@@ -74,6 +75,13 @@ ZTClip *OpenClipZT(char *path, TagItem *tags) {
     }
     if (!FileExistsZT(clip->fileSpec)) {
         setError(ZTERR_NotFound);
+        FreeClipZT(clip);
+        return nullptr;
+    }
+    // A FIFO, socket or device would block or never end when read: only files and folders hold clips.
+    if (zt::platform::PathInfo info; zt::platform::pathInfo(clip->fileSpec, true, &info) == 0 && !info.isRegular &&
+                                     !info.isFolder) {
+        setError(ZTERR_BadFormat);
         FreeClipZT(clip);
         return nullptr;
     }
