@@ -105,6 +105,9 @@ bool prepareProcessFolder(const std::string &mine) {
 
 }  // namespace
 
+// Make_TempName's work; may throw std::bad_alloc.
+char *tempName(unsigned long clipId, long number, int audio);
+
 uint32_t nextClipId() { return clipCounter++; }
 
 ScratchRead readScratchFrame(ZTClip *clip, int32_t number, ZTBitmap *bitmap) {
@@ -126,11 +129,12 @@ bool writeScratchFrame(ZTClip *clip, int32_t number, ZTBitmap *bitmap) {
     if (!bitmap) return false;
     char *name = Make_TempName(clip->clipId, number, 0);
     if (!name) return false;
-    const std::string path = name;
+    char path[sizeof ZTEnv->scratchText2];
+    std::memcpy(path, name, std::strlen(name) + 1);
     // A frame of ours is rewritten as a new file; any other file of that name is not ours to replace.
-    if (wasWritten(clip->clipId, number)) platform::removeFile(path.c_str());
+    if (wasWritten(clip->clipId, number)) platform::removeFile(path);
     int fd = -1;
-    if (int error = platform::createNewFile(path.c_str(), &fd)) {
+    if (int error = platform::createNewFile(path, &fd)) {
         uint32_t code = error == EEXIST ? 0 : files::translateSystemError(error);
         files::setError(code ? code : ZTERR_CreateFailed);
         return false;
@@ -145,7 +149,7 @@ bool writeScratchFrame(ZTClip *clip, int32_t number, ZTBitmap *bitmap) {
         }
     }
     if (error != 0) {
-        platform::removeFile(path.c_str());
+        platform::removeFile(path);
         files::setError(error == ENOSPC ? ZTERR_DiskFull : ZTERR_WriteFault);
         return false;
     }
@@ -169,27 +173,37 @@ void SetScratchDirZT(char *spec) {
 
 char *Make_TempName(unsigned long clipId, long number, int audio) {
     if (!ZTEnv || number >= 0 || number < -999999) return nullptr;
-    std::string folder = zt::media::processFolder();
+    try {
+        return zt::media::tempName(clipId, number, audio);
+    } catch (const std::bad_alloc &) {
+        zt::files::setError(ZTERR_General);
+        return nullptr;
+    }
+}
+
+namespace zt::media {
+
+char *tempName(unsigned long clipId, long number, int audio) {
+    if (number >= 0 || number < -999999) return nullptr;
+    std::string folder = processFolder();
     char name[16];
     long positive = -number;
     std::snprintf(name, sizeof name, "%04lu%04ld.%02ld%c", clipId % 10000, positive / 100, positive % 100,
                   audio ? 'A' : 'V');
     std::string path = folder + name;
     if (path.size() >= sizeof ZTEnv->scratchText2) return nullptr;
-    if (!zt::media::prepareProcessFolder(folder)) return nullptr;
+    if (!prepareProcessFolder(folder)) return nullptr;
     std::memcpy(ZTEnv->scratchText2, path.c_str(), path.size() + 1);
     return ZTEnv->scratchText2;
 }
-
-namespace zt::media {
 
 void removeScratchFolder() {
     if (!ZTEnv) return;
     for (std::string &folder : preparedFolders) {
         DeleteDirZT(folder.data());
         // "ZTScratch/" itself goes when no other process still uses it.
-        std::string top = folder.substr(0, folder.find_last_of('/', folder.size() - 2) + 1);
-        platform::removeFolder(top.c_str());
+        folder.resize(folder.find_last_of('/', folder.size() - 2) + 1);
+        platform::removeFolder(folder.c_str());
     }
     preparedFolders.clear();
     writtenFrames.clear();
