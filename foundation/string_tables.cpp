@@ -42,8 +42,13 @@ bool readWhole(const std::string &path, std::string *contents) {
     int64_t length = GetFileLengthZT(file);
     bool ok = length >= 0 && length <= MaxFileBytes;
     if (ok) {
-        contents->resize(size_t(length));
-        ok = length == 0 || ReadFileZT(file, contents->data(), static_cast<unsigned long>(length));
+        try {
+            contents->resize(size_t(length));
+            ok = length == 0 || ReadFileZT(file, contents->data(), static_cast<unsigned long>(length));
+        } catch (const std::bad_alloc &) {
+            ok = false;  // the file is closed all the same
+            setError(ZTERR_General);
+        }
     } else {
         setError(ZTERR_General);
     }

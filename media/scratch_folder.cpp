@@ -150,7 +150,7 @@ bool writeScratchFrame(ZTClip *clip, int32_t number, ZTBitmap *bitmap) {
     }
     if (error != 0) {
         platform::removeFile(path);
-        files::setError(error == ENOSPC ? ZTERR_DiskFull : ZTERR_WriteFault);
+        files::setError(error == ENOMEM ? ZTERR_General : error == ENOSPC ? ZTERR_DiskFull : ZTERR_WriteFault);
         return false;
     }
     return true;
