@@ -46,8 +46,9 @@ inline void runClipFile(const uint8_t *data, size_t size, const char *extension)
 
     ZTClip *clip = OpenClipZT(const_cast<char *>(path.c_str()), ZTOC_NoAlphaGuess, 1ul, TagDone);
     if (clip) {
-        if (clip->width > 0 && clip->height > 0 && long(clip->width) * clip->height <= MaxPixels &&
-            BeginClipIOZT(clip, TagDone)) {
+        // A clip without frames has nothing to read; its (possibly huge) size alone would cost the time.
+        if (clip->sourceFrames > 0 && clip->width > 0 && clip->height > 0 &&
+            long(clip->width) * clip->height <= MaxPixels && BeginClipIOZT(clip, TagDone)) {
             ZTBitmap *frame = AllocBitmapZT(clip->width, clip->height, 32);
             for (int i = 0; frame && i < clip->sourceFrames && i < MaxFramesRead; ++i) {
                 ZTTimeValue time{double(i), clip->frameRate};
