@@ -41,12 +41,16 @@ uint32_t bufferSizeFor(ZTFilePermission permission) {
 // Allocates the record and its buffer, then opens the system file.
 ZTFileInfo *openDisk(const char *name, ZTFilePermission permission, FileAccess access, bool create) {
     auto *file = static_cast<ZTFileInfo *>(AllocMemoryZT(sizeof(ZTFileInfo), ZTMEM_Clear));
-    if (!file) return nullptr;
+    if (!file) {
+        zt::files::setError(ZTERR_General);
+        return nullptr;
+    }
     file->permission = permission;
     if (uint32_t size = access == FileAccess::Folder ? 0 : bufferSizeFor(permission)) {
         file->buffer = static_cast<uint8_t *>(AllocMemoryZT(size, 0));
         if (!file->buffer) {
             FreeMemoryZT(file);
+            zt::files::setError(ZTERR_General);
             return nullptr;
         }
         file->bufferSize = size;
@@ -93,7 +97,10 @@ ZTFileInfo *OpenFolderZT(const char *name) {
 ZTFileInfo *OpenFileinMemoryZT(unsigned char *data, long length, ZTFilePermission permission) {
     if (!data || length < 0) return nullptr;
     auto *file = static_cast<ZTFileInfo *>(AllocMemoryZT(sizeof(ZTFileInfo), ZTMEM_Clear));
-    if (!file) return nullptr;
+    if (!file) {
+        zt::files::setError(ZTERR_General);
+        return nullptr;
+    }
     file->permission = permission;
     file->memoryStart = file->memoryPosition = data;
     file->memoryEnd = data + length;

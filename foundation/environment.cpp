@@ -155,10 +155,12 @@ ZTEnvironment *InitZT(void (*eventCallback)(ZTEvent *), const char *appName,
     env->multiDocument = FindTagItem(ZTI_NoFrame, tags) ? 0 : 1;
     if (!zt::hooks::startWindowLayer()) return abandonStartup(env), nullptr;
 
-    zt::hooks::loadLibraryStrings();
-
+    // The lock comes before the workers: they allocate from the first moment.
+    if (!zt::hooks::loadLibraryStrings() || !zt::mem::createLock()) {
+        CleanUpZT();
+        return nullptr;
+    }
     zt::hooks::startWorkers();
-    zt::mem::createLock();
 
     zt::hooks::startMovieLayer();
 

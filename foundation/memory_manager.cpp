@@ -2,9 +2,11 @@
 // with an optional guarded form whose overruns and bad frees are reported.
 #include <sys/sysinfo.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "foundation/list_links.h"
 #include "foundation/memory_free_index.h"
@@ -16,6 +18,13 @@ namespace zt::mem {
 namespace {
 
 FreeIndex freeIndex;
+// The allocation-failure test mode: allocations still to succeed before one fails; -1 off.
+std::atomic<long> failCountdown{-1};
+
+bool failureDue() {
+    return failCountdown.load(std::memory_order_relaxed) >= 0 &&
+           failCountdown.fetch_sub(1, std::memory_order_relaxed) == 0;
+}
 
 class MemoryLock {
 public:
@@ -167,7 +176,7 @@ BlockHeader *takeBlock(const FreeIndex::Found &found, uint64_t &n) {
 void *allocate(unsigned long size, unsigned long flags) {
     if (!ZTEnv) return nullptr;
     MemoryLock lock;
-    if (size > MaxRequest) {  // no system could satisfy it, and the arithmetic would wrap
+    if (size > MaxRequest || failureDue()) {  // no system could satisfy it, and the arithmetic would wrap
         ZTEnv->errorCode = ZTERR_General;
         return nullptr;
     }
@@ -343,9 +352,14 @@ unsigned long AvailableMemoryZT(unsigned long flags) {
 
 namespace zt::mem {
 
-void createLock() {
-    if (!ZTEnv->memoryLock) ZTEnv->memoryLock = new RecursiveLock;
+bool createLock() {
+    if (!ZTEnv->memoryLock) ZTEnv->memoryLock = new (std::nothrow) RecursiveLock;
+    return ZTEnv->memoryLock != nullptr;
 }
+
+void failAllocationAfter(long allocations) { failCountdown.store(allocations, std::memory_order_relaxed); }
+
+bool allocationFailurePending() { return failCountdown.load(std::memory_order_relaxed) >= 0; }
 
 void destroyLock() {
     delete static_cast<RecursiveLock *>(ZTEnv->memoryLock);

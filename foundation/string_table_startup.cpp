@@ -1,6 +1,7 @@
 // The library's own string file, loaded at start-up: from the program's home
 // folder when it has one there, otherwise from the installed data folder (found
 // beside the installed library first, then where it was configured to go).
+#include <new>
 #include <string>
 
 #include "platform/platform.h"
@@ -34,17 +35,24 @@ bool holdsStringFile(const std::string &folder) {
 
 }  // namespace
 
-void loadLibraryStrings() {
-    if (!ZTEnv) return;
-    std::string home = ZTEnv->homeFolder ? ZTEnv->homeFolder : "";
-    std::string library = zt::platform::libraryFolder();
-    std::string beside = library.empty() || !*DataFromLibraryFolder ? std::string() : library + DataFromLibraryFolder;
-    for (const std::string &folder : {home, beside, std::string(InstalledDataFolder)}) {
-        if (!folder.empty() && holdsStringFile(folder)) {
-            zt::strings::appendStringFile(folder, LibraryStringFile);
-            return;
+bool loadLibraryStrings() {
+    if (!ZTEnv) return false;
+    try {
+        std::string home = ZTEnv->homeFolder ? ZTEnv->homeFolder : "";
+        std::string library = zt::platform::libraryFolder();
+        std::string beside =
+            library.empty() || !*DataFromLibraryFolder ? std::string() : library + DataFromLibraryFolder;
+        for (const std::string &folder : {home, beside, std::string(InstalledDataFolder)}) {
+            if (!folder.empty() && holdsStringFile(folder)) {
+                // A file that cannot be read or parsed was reported; only running out of memory stops the start.
+                return zt::strings::appendStringFile(folder, LibraryStringFile) || GetErrorZT() != ZTERR_General;
+            }
         }
+    } catch (const std::bad_alloc &) {
+        ZTEnv->errorCode = ZTERR_General;
+        return false;
     }
+    return true;
 }
 
 void freeStringTable() { zt::strings::freeTable(); }

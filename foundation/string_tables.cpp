@@ -42,8 +42,13 @@ bool readWhole(const std::string &path, std::string *contents) {
     int64_t length = GetFileLengthZT(file);
     bool ok = length >= 0 && length <= MaxFileBytes;
     if (ok) {
-        contents->resize(size_t(length));
-        ok = length == 0 || ReadFileZT(file, contents->data(), static_cast<unsigned long>(length));
+        try {
+            contents->resize(size_t(length));
+            ok = length == 0 || ReadFileZT(file, contents->data(), static_cast<unsigned long>(length));
+        } catch (const std::bad_alloc &) {
+            ok = false;  // the file is closed all the same
+            setError(ZTERR_General);
+        }
     } else {
         setError(ZTERR_General);
     }
@@ -132,16 +137,26 @@ bool appendTexts(std::string_view file, std::string_view header, const char *fil
         if (!table) return false;
         created = true;
     }
-    auto *newIds = allocArray<uint32_t>(count);
-    auto *newOffsets = allocArray<uint32_t>(count);
-    auto *newText = allocArray<char>(textSize);
-    if (!newIds || !newOffsets || !newText) {
-        FreeMemoryZT(newIds);
-        FreeMemoryZT(newOffsets);
-        FreeMemoryZT(newText);
-        if (created) FreeMemoryZT(table);
-        return false;
-    }
+    // The new arrays go again unless they become the table: also when memory
+    // runs out further on and the exception leaves through here.
+    struct NewArrays {
+        uint32_t *ids = nullptr, *offsets = nullptr;
+        char *text = nullptr;
+        Table *createdTable = nullptr;
+        bool kept = false;
+        ~NewArrays() {
+            if (kept) return;
+            FreeMemoryZT(ids);
+            FreeMemoryZT(offsets);
+            FreeMemoryZT(text);
+            FreeMemoryZT(createdTable);
+        }
+    } made;
+    if (created) made.createdTable = table;
+    auto *newIds = made.ids = allocArray<uint32_t>(count);
+    auto *newOffsets = made.offsets = allocArray<uint32_t>(count);
+    auto *newText = made.text = allocArray<char>(textSize);
+    if (!newIds || !newOffsets || !newText) return false;
     if (oldCount) {
         std::memcpy(newIds, table->ids, oldCount * sizeof(uint32_t));
         std::memcpy(newOffsets, table->offsets, oldCount * sizeof(uint32_t));
@@ -186,6 +201,7 @@ bool appendTexts(std::string_view file, std::string_view header, const char *fil
     table->count = uint32_t(count);
     table->textSize = uint32_t(textSize);
     ZTEnv->stringTable = table;
+    made.kept = true;
     setError(ZTERR_None);
     return true;
 }
@@ -196,7 +212,7 @@ bool appendStringFile(const std::string &folder, const char *name) {
         setError(ZTERR_General);
         std::string file;
         if (!readWhole(folder + name, &file)) {
-            UserMessageZT(FileNotFoundText, name);
+            if (GetErrorZT() != ZTERR_General) UserMessageZT(FileNotFoundText, name);
             return false;
         }
         setError(ZTERR_StringSyntax);
@@ -208,6 +224,7 @@ bool appendStringFile(const std::string &folder, const char *name) {
         }
         std::string header;
         if (!readWhole(folder + headerName, &header)) {
+            if (GetErrorZT() == ZTERR_General) return false;  // out of memory, not a missing file
             UserMessageZT("Can't find include file '%s'!", headerName.c_str());
             setError(ZTERR_StringSyntax);
             return false;

@@ -18,8 +18,9 @@ void readMonitorLayout();
 // Window classes, main or frame window, fonts, tick (gui). False fails start-up.
 bool startWindowLayer();
 void stopWindowLayer();
-// The library's own string file (foundation string tables); a missing file is no error.
-void loadLibraryStrings();
+// The library's own string file (foundation string tables); a missing file is no
+// error. False when memory ran out: that fails start-up.
+bool loadLibraryStrings();
 void freeStringTable();
 // Processor count and worker threads (tasks).
 void startWorkers();

@@ -73,6 +73,10 @@ unsigned long GetTagDataZT(unsigned long tag, unsigned long fallback, TagItem *l
 
 namespace zt {
 
+namespace {
+TagItem noOptions[1] = {{TagDone, 0}};
+}  // namespace
+
 TagArgs::TagArgs(unsigned long firstTag, va_list args) {
     va_list counting;
     va_copy(counting, args);
@@ -86,7 +90,12 @@ TagArgs::TagArgs(unsigned long firstTag, va_list args) {
     size_t bytes = (pairs + 1) * sizeof(TagItem);
     fromSystem_ = ZTEnv == nullptr;
     items_ = static_cast<TagItem *>(fromSystem_ ? std::malloc(bytes) : AllocMemoryZT(bytes, 0));
-    if (!items_) return;  // the array form then sees no options
+    if (!items_) {
+        // Without options given, the empty list stands in; with some, the call must not run without them.
+        complete_ = pairs == 0;
+        items_ = complete_ ? noOptions : nullptr;
+        return;
+    }
     unsigned long tag = firstTag;
     for (size_t i = 0; i < pairs; ++i) {
         items_[i].tag = tag;
@@ -97,6 +106,7 @@ TagArgs::TagArgs(unsigned long firstTag, va_list args) {
 }
 
 TagArgs::~TagArgs() {
+    if (!items_ || items_ == noOptions) return;
     if (fromSystem_)
         std::free(items_);
     else

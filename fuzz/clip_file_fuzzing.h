@@ -26,10 +26,19 @@ inline void runClipFile(const uint8_t *data, size_t size, const char *extension)
         return e;
     }();
     if (!env) return;
+    // A folder of our own, so no other process can see or replace the input file.
     static const std::string path = [extension] {
         const char *tmp = std::getenv("TMPDIR");
-        return std::string(tmp && *tmp ? tmp : "/tmp") + "/ztfuzz-" + std::to_string(getpid()) + "." + extension;
+        static std::string folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/ztfuzz-XXXXXX";
+        if (!mkdtemp(folder.data())) return std::string();
+        static std::string input = folder + "/input." + extension;
+        std::atexit([] {
+            std::remove(input.c_str());
+            rmdir(folder.c_str());
+        });
+        return input;
     }();
+    if (path.empty()) return;
     FILE *file = std::fopen(path.c_str(), "wb");
     if (!file) return;
     std::fwrite(data, 1, size, file);
@@ -37,8 +46,9 @@ inline void runClipFile(const uint8_t *data, size_t size, const char *extension)
 
     ZTClip *clip = OpenClipZT(path.c_str(), ZTOC_NoAlphaGuess, 1ul, TagDone);
     if (clip) {
-        if (clip->width > 0 && clip->height > 0 && long(clip->width) * clip->height <= MaxPixels &&
-            BeginClipIOZT(clip, TagDone)) {
+        // A clip without frames has nothing to read; its (possibly huge) size alone would cost the time.
+        if (clip->sourceFrames > 0 && clip->width > 0 && clip->height > 0 &&
+            long(clip->width) * clip->height <= MaxPixels && BeginClipIOZT(clip, TagDone)) {
             ZTBitmap *frame = AllocBitmapZT(clip->width, clip->height, 32);
             for (int i = 0; frame && i < clip->sourceFrames && i < MaxFramesRead; ++i) {
                 ZTTimeValue time{double(i), clip->frameRate};

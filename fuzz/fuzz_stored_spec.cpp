@@ -3,13 +3,20 @@
 // always land inside or at the end of the data.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 #include "zt_files.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    if (!InitZT(nullptr, nullptr, nullptr, nullptr, TagDone)) return 0;
-    SetErrorModeZT(2);
+    // Started once: the start-up would otherwise be nearly all of the time.
+    static ZTEnvironment *env = [] {
+        ZTEnvironment *e = InitZT(nullptr, nullptr, nullptr, nullptr, TagDone);
+        SetErrorModeZT(2);
+        std::atexit(CleanUpZT);
+        return e;
+    }();
+    if (!env) return 0;
     std::vector<uint8_t> bytes(data, data + size);
     ZTFileInfo *file = OpenFileinMemoryZT(bytes.data(), long(bytes.size()), ZTFileRead);
     if (file) {
@@ -30,6 +37,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         FreeFileSpecZT(spec);
         CloseFileZT(file);
     }
-    CleanUpZT();
     return 0;
 }

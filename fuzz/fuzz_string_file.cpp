@@ -2,15 +2,25 @@
 // byte, then the string file (without a zero byte both are the input).
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
 
+#include "foundation/string_table_store.h"
 #include "foundation/string_tables.h"
 #include "zt_foundation.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    if (!InitZT(nullptr, nullptr, nullptr, nullptr, TagDone)) return 0;
-    SetErrorModeZT(2);  // messages answered unseen
+    // Started once: the start-up would otherwise be nearly all of the time.
+    static ZTEnvironment *env = [] {
+        ZTEnvironment *e = InitZT(nullptr, nullptr, nullptr, nullptr, TagDone);
+        SetErrorModeZT(2);  // messages answered unseen
+        std::atexit(CleanUpZT);
+        return e;
+    }();
+    if (!env) return 0;
+    // Each input starts from an empty table, as a fresh start would.
+    zt::strings::freeTable();
     std::string_view input(reinterpret_cast<const char *>(data), size);
     size_t split = input.find('\0');
     std::string_view header = split == std::string_view::npos ? input : input.substr(0, split);
@@ -21,6 +31,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         const char *text = GetStringZT(id);
         if (!text || std::strlen(text) > size) __builtin_trap();
     }
-    CleanUpZT();
     return 0;
 }

@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         int visible = 0, active = 0;
         unsigned long x, y, w, h, id;
         ZTWindow *window = nullptr;
-        GetPalettePrefsZT(const_cast<char *>("Tools"), &visible, &window, &id, &x, &y, &w, &h, &active);
+        GetPalettePrefsZT("Tools", &visible, &window, &id, &x, &y, &w, &h, &active);
     }
     FreeWindowPrefsZT();
     return 0;

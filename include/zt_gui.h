@@ -981,7 +981,7 @@ struct ZTFileInfo;
 ZT_API int SaveWindowPositionsZT(ZTFileInfo *file);
 // The saved entry of a palette name (ignoring case); each output may be null.
 // 0 when the name is null or unknown (visible is set to 1 first).
-ZT_API int GetPalettePrefsZT(char *name, int *visible, ZTWindow **window, unsigned long *windowId,
+ZT_API int GetPalettePrefsZT(const char *name, int *visible, ZTWindow **window, unsigned long *windowId,
                              unsigned long *x, unsigned long *y, unsigned long *width, unsigned long *height,
                              int *active);
 // Forgets every remembered window and palette.

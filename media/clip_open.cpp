@@ -7,11 +7,26 @@
 #include "foundation/tag_args.h"
 #include "media/footage_presets.h"
 #include "media/format_lookup.h"
+#include "platform/file_system.h"
 #include "zt_files.h"
 
 namespace {
 
 using zt::files::setError;
+
+// Guesses the alpha interpretation of a newly opened clip. False only when
+// memory ran out: the open then fails. A frame 0 that cannot be read leaves a
+// 32-bit clip with its alpha taken as stored, never as opaque.
+bool settleAlpha(ZTClip *clip) {
+    if (GuessAlphaZT(clip)) return true;
+    if (GetErrorZT() == ZTERR_General) return false;
+    if (clip->depth == 32) {
+        clip->alphaMode = ZTAlphaStored;
+        clip->alphaInvert = 0;
+        clip->alphaPremultiplied = 0;
+    }
+    return true;
+}
 
 // Another stream of an open clip, as a clip of its own. The copy gets module
 // state of its own, so it reads frames without borrowing the source's.
@@ -37,7 +52,12 @@ ZTClip *openStream(ZTClip *clip, ZTClip *source, long number) {
     clip->depth = stream->depth;
     clip->streamIndex = int32_t(number);
     clip->flags &= ~uint32_t(ZTCF_AlphaSettled);
-    GuessAlphaZT(clip);
+    if (!settleAlpha(clip)) {
+        CloseClipZT(clip);
+        FreeClipZT(clip);
+        setError(ZTERR_General);
+        return nullptr;
+    }
     setError(ZTERR_None);
     return clip;
 }
@@ -74,6 +94,13 @@ ZTClip *OpenClipZT(const char *path, TagItem *tags) {
     }
     if (!FileExistsZT(clip->fileSpec)) {
         setError(ZTERR_NotFound);
+        FreeClipZT(clip);
+        return nullptr;
+    }
+    // A FIFO, socket or device would block or never end when read: only files and folders hold clips.
+    if (zt::platform::PathInfo info; zt::platform::pathInfo(clip->fileSpec, true, &info) == 0 && !info.isRegular &&
+                                     !info.isFolder) {
+        setError(ZTERR_BadFormat);
         FreeClipZT(clip);
         return nullptr;
     }
@@ -130,7 +157,12 @@ ZTClip *OpenClipZT(const char *path, TagItem *tags) {
         clip->alphaPremultiplied = 0;
         clip->flags |= ZTCF_AlphaSettled;
     } else if (!(clip->flags & ZTCF_AlphaSettled)) {
-        GuessAlphaZT(clip);
+        if (!settleAlpha(clip)) {
+            CloseClipZT(clip);
+            FreeClipZT(clip);
+            setError(ZTERR_General);
+            return nullptr;
+        }
         setError(ZTERR_None);
     }
     return clip;

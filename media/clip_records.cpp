@@ -175,7 +175,17 @@ int CreateClipZT(ZTClip *clip, unsigned long createFlags) {
     }
     clip->createFlags = uint32_t(createFlags);
     if (!clip->format->create(clip, createFlags)) {
-        if (GetErrorZT() != ZTERR_Cancelled) setError(ZTERR_ModuleFailed);
+        // A file the module could not make keeps the file layer's reason (no
+        // such folder, access denied, disk full...); anything else is the module's failure.
+        switch (GetErrorZT()) {
+        case ZTERR_Cancelled:
+        case ZTERR_CreateFailed:
+        case ZTERR_AccessDenied:
+        case ZTERR_WriteProtected:
+        case ZTERR_NotFound:
+        case ZTERR_DiskFull: break;
+        default: setError(ZTERR_ModuleFailed);
+        }
         return 0;
     }
     clip->sourceFrames = 0;

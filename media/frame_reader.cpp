@@ -54,14 +54,16 @@ void scaleInto(const ZTBitmap *frame, ZTBitmap *bitmap, const FrameGeometry &g) 
     ScaleBitmapZT(frame, bitmap, nullptr, &target);
 }
 
-int readScratch(ZTClip *clip, int32_t number, ZTBitmap *bitmap, const FrameGeometry &g) {
-    if (isIdentity(clip, bitmap, g)) return readScratchFrame(clip, number, bitmap) ? 1 : 0;
+ScratchRead readScratch(ZTClip *clip, int32_t number, ZTBitmap *bitmap, const FrameGeometry &g) {
+    if (isIdentity(clip, bitmap, g)) return readScratchFrame(clip, number, bitmap);
     BitmapHolder frame;
-    if (clip->width <= 0 || clip->height <= 0 || !(frame.bitmap = AllocBitmapZT(clip->width, clip->height, 32)))
-        return 0;
-    if (!readScratchFrame(clip, number, frame.bitmap)) return 0;
-    scaleInto(frame.bitmap, bitmap, g);
-    return 1;
+    if (clip->width <= 0 || clip->height <= 0 || !(frame.bitmap = AllocBitmapZT(clip->width, clip->height, 32))) {
+        files::setError(ZTERR_General);
+        return ScratchRead::Failed;
+    }
+    ScratchRead read = readScratchFrame(clip, number, frame.bitmap);
+    if (read == ScratchRead::Read) scaleInto(frame.bitmap, bitmap, g);
+    return read;
 }
 
 int readStored(ZTClip *clip, int32_t stored, ZTBitmap *bitmap, const FrameGeometry &g) {
@@ -138,9 +140,10 @@ int readFrame(ZTClip *clip, int32_t index, ZTBitmap *bitmap, int mode, const Fra
     }
     bool scratch = frame < 0;
     if (scratch) {
-        if (!readScratch(clip, frame, bitmap, g)) {
+        ScratchRead read = readScratch(clip, frame, bitmap, g);
+        if (read != ScratchRead::Read) {
             FillBitmapZT(bitmap, clip->fillColour);
-            return 1;  // not yet written
+            return read == ScratchRead::NotWritten ? 1 : 0;
         }
     } else {
         if (!clip->format || !clip->format->readFrame) {

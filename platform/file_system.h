@@ -43,6 +43,7 @@ struct PathInfo {
     int64_t modified = 0;  // seconds since 1970-01-01 UTC
     uint64_t device = 0;
     uint64_t inode = 0;
+    bool isRegular = false;  // a plain file: not a folder, FIFO, socket or device
 };
 
 // Attributes of `path`; links are followed unless `followLinks` is false.
@@ -50,6 +51,13 @@ int pathInfo(const char *path, bool followLinks, PathInfo *info);
 int removeFile(const char *path);    // files and links, never folders
 int removeFolder(const char *path);  // an empty folder
 int makeFolder(const char *path);
+// Makes a folder only this user can enter, or accepts an existing one that is a
+// real folder (no link), owned by this user and writable by nobody else; EPERM
+// for an existing folder that fails those checks.
+int makePrivateFolder(const char *path);
+// Creates a new file for writing that only this user can open. Fails with EEXIST
+// when the name exists, also as a link: an existing file is never reused.
+int createNewFile(const char *path, int *descriptor);
 int renamePath(const char *from, const char *to);
 // The canonical path a link (or any path) leads to; fails for dangling links.
 int resolvePath(const char *path, std::string *target);

@@ -11,6 +11,7 @@
 #include "platform/file_system.h"
 #include "platform/fonts.h"
 #include "platform/library_location.h"
+#include "platform/processes.h"
 #include "platform/raster.h"
 #include "platform/shared_memory.h"
 #include "platform/single_instance.h"

@@ -1,5 +1,5 @@
-// Starting other programs: no shell, no descriptors beyond the standard three,
-// the caller's environment and current folder.
+// Processes: starting other programs (no shell, no descriptors beyond the
+// standard three, the caller's environment and current folder), and process ids.
 #ifndef ZT_PLATFORM_PROCESSES_H
 #define ZT_PLATFORM_PROCESSES_H
 
@@ -34,6 +34,10 @@ std::string findInPath(const std::string &name);
 
 // The system's text for an error number.
 std::string systemErrorText(int error);
+
+long currentProcessId();
+// False only when no process with that id exists any more.
+bool processExists(long id);
 
 }  // namespace zt::platform
 

@@ -1,5 +1,6 @@
 #include "frame_sink.h"
 
+#include <new>
 #include <vector>
 
 #include "messages.h"
@@ -7,8 +8,16 @@
 namespace ztclip {
 
 FrameSink::~FrameSink() {
-    std::string ignored;
-    close(&ignored);
+    if (clip_) finish(clip_, nullptr);
+    files_.discard();
+}
+
+std::string FrameSink::fileFor(long number) const {
+    if (!perFrame_) return path_;
+    std::vector<char> name(path_.begin(), path_.end());
+    name.resize(path_.size() + 16, 0);
+    if (number < 0 || number > 0x7FFFFFFF || !SequenceNumberToNameZT(name.data(), number, 0)) return {};
+    return name.data();
 }
 
 ZTClip *FrameSink::create(const std::string &file, std::string *error) {
@@ -17,7 +26,20 @@ ZTClip *FrameSink::create(const std::string &file, std::string *error) {
         *error = "out of memory";
         return nullptr;
     }
-    clip->fileSpec = MakeFileSpecZT(file.c_str());
+    std::string temporary;
+    try {
+        temporary = files_.add(file);
+    } catch (const std::bad_alloc &) {
+        *error = "out of memory";
+        FreeClipZT(clip);
+        return nullptr;
+    }
+    clip->fileSpec = MakeFileSpecZT(temporary.c_str());
+    if (!clip->fileSpec) {
+        *error = "out of memory";
+        FreeClipZT(clip);
+        return nullptr;
+    }
     clip->format = nullptr;  // the name's extension chooses the module
     clip->width = settings_.width;
     clip->height = settings_.height;
@@ -27,8 +49,12 @@ ZTClip *FrameSink::create(const std::string &file, std::string *error) {
     clip->alphaInvert = 0;
     clip->alphaPremultiplied = 0;
     if (!CreateClipZT(clip, 0) || !BeginClipIOZT(clip, TagDone)) {
+        unsigned long code = GetErrorZT();
         *error = "cannot create " + file + ": " +
-                 (clip->format ? reason(GetErrorZT()) : "no format module writes such files");
+                 (!clip->format ? "no format module writes such files"
+                  : code == ZTERR_NotFound ? "its folder does not exist"
+                  : code == ZTERR_ModuleFailed ? "the format module cannot write it"
+                                               : reason(code));
         CloseClipZT(clip);
         FreeClipZT(clip);
         return nullptr;
@@ -40,7 +66,7 @@ bool FrameSink::finish(ZTClip *clip, std::string *error) {
     bool ok = EndClipIOZT(clip, TagDone) != 0;
     CloseClipZT(clip);
     FreeClipZT(clip);
-    if (!ok) *error = "cannot finish " + path_;
+    if (!ok && error) *error = "cannot finish " + path_ + ": " + reason(GetErrorZT());
     return ok;
 }
 
@@ -63,25 +89,31 @@ bool FrameSink::write(long number, ZTBitmap *bitmap, std::string *error) {
         ++written_;
         return true;
     }
-    std::vector<char> name(path_.begin(), path_.end());
-    name.resize(path_.size() + 16, 0);
-    if (!SequenceNumberToNameZT(name.data(), number, 0)) {
+    std::string name = fileFor(number);
+    if (name.empty()) {
         *error = "frame number " + std::to_string(number) + " does not fit the name " + path_;
         return false;
     }
-    ZTClip *clip = create(name.data(), error);
+    ZTClip *clip = create(name, error);
     if (!clip) return false;
     ZTTimeValue time{0.0, clip->frameRate};
     bool ok = AddFrameZT(clip, bitmap, &time, nullptr, TagDone) != 0;
-    if (!ok) *error = std::string("cannot write ") + name.data() + ": " + reason(GetErrorZT());
-    return finish(clip, error) && ok;
+    if (!ok) *error = "cannot write " + name + ": " + reason(GetErrorZT());
+    return finish(clip, ok ? error : nullptr) && ok;
 }
 
 bool FrameSink::close(std::string *error) {
-    if (!clip_) return true;
-    ZTClip *clip = clip_;
-    clip_ = nullptr;
-    return finish(clip, error);
+    bool ok = true;
+    if (clip_) {
+        ZTClip *clip = clip_;
+        clip_ = nullptr;
+        ok = finish(clip, error);
+    }
+    if (!ok) {
+        files_.discard();
+        return false;
+    }
+    return files_.commit(error);
 }
 
 }  // namespace ztclip

@@ -1,11 +1,14 @@
 // Where ztclip writes frames: one new clip through the module its name
-// chooses, or one file per frame when the name is a template.
+// chooses, or one file per frame when the name is a template. Files are
+// written under temporary names and take their own names only at close.
 #ifndef ZTCLIP_FRAME_SINK_H
 #define ZTCLIP_FRAME_SINK_H
 
 #include <ztlib.h>
 
 #include <string>
+
+#include "output_files.h"
 
 namespace ztclip {
 
@@ -22,8 +25,11 @@ public:
     bool open(const std::string &path, const SinkSettings &settings, std::string *error);
     // Writes frame `number` (its file number for a template).
     bool write(long number, ZTBitmap *bitmap, std::string *error);
-    // Finishes the clip; false when closing failed.
+    // Finishes the clip and puts the files in place; false when closing failed.
+    // Without it, nothing written is kept.
     bool close(std::string *error);
+    // The file frame `number` goes to (for a template, its numbered name); empty when none fits.
+    std::string fileFor(long number) const;
 
 private:
     ZTClip *create(const std::string &file, std::string *error);
@@ -34,6 +40,7 @@ private:
     bool perFrame_ = false;
     ZTClip *clip_ = nullptr;
     long written_ = 0;
+    OutputFiles files_;
 };
 
 }  // namespace ztclip

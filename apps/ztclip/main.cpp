@@ -8,6 +8,8 @@
 // shot[####].ei. Frames are counted from 0.
 #include <ztlib.h>
 
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +18,7 @@
 #include "frame_sink.h"
 #include "frame_source.h"
 #include "messages.h"
+#include "output_files.h"
 #include "progress_bar.h"
 
 namespace {
@@ -96,13 +99,20 @@ int info(const std::string &path) {
     return 0;
 }
 
+// Frame numbers as clips count them: 0 to 2^31 - 1.
+bool parseFrameNumber(const char *text, char **end, long *number) {
+    errno = 0;
+    long long value = std::strtoll(text, end, 10);
+    if (*end == text || errno == ERANGE || value < 0 || value > INT32_MAX) return false;
+    *number = long(value);
+    return true;
+}
+
 bool parseRange(const char *text, long *first, long *last) {
     char *end = nullptr;
-    *first = std::strtol(text, &end, 10);
-    if (end == text || *end != '-') return false;
+    if (!parseFrameNumber(text, &end, first) || *end != '-') return false;
     const char *second = end + 1;
-    *last = std::strtol(second, &end, 10);
-    return end != second && *end == 0 && *first >= 0 && *last >= *first;
+    return parseFrameNumber(second, &end, last) && *end == 0 && *last >= *first;
 }
 
 bool parseAlpha(const char *text, int32_t *mode) {
@@ -126,7 +136,7 @@ int convert(int argc, char **argv) {
     for (int i = 2; i < argc; ++i) {
         if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) {
             if (!parseRange(argv[++i], &first, &last)) {
-                std::fprintf(stderr, "ztclip: --frames wants A-B with 0 <= A <= B, not %s\n", argv[i]);
+                std::fprintf(stderr, "ztclip: --frames wants A-B with 0 <= A <= B <= 2147483647, not %s\n", argv[i]);
                 return 2;
             }
         } else if (std::strcmp(argv[i], "--alpha") == 0 && i + 1 < argc) {
@@ -164,6 +174,15 @@ int convert(int argc, char **argv) {
         std::fprintf(stderr, "ztclip: %s\n", error.c_str());
         return 1;
     }
+    // Nothing is written over an input or into a FIFO or device.
+    for (long i = first; i <= last; ++i) {
+        std::string refusal = refusalToWrite(sink.fileFor(i), source.files());
+        if (!refusal.empty()) {
+            std::fprintf(stderr, "ztclip: %s\n", refusal.c_str());
+            return 1;
+        }
+        if (!IsSequenceZT(out.c_str())) break;  // one file for every frame
+    }
     ZTBitmap *frame = AllocBitmapZT(clip->width, clip->height, 32);
     if (!frame) {
         std::fprintf(stderr, "ztclip: out of memory for frames of %d x %d\n", clip->width, clip->height);
@@ -188,7 +207,8 @@ int convert(int argc, char **argv) {
         }
     }
     FreeBitmapZT(frame);
-    if (!sink.close(&error)) {
+    // Only a complete conversion takes the output's names; otherwise the sink drops what it wrote.
+    if (status == 0 && !sink.close(&error)) {
         std::fprintf(stderr, "ztclip: %s\n", error.c_str());
         status = 1;
     }

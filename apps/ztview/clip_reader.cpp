@@ -96,8 +96,11 @@ void readWanted() {
                         {ZTFR_Height, (unsigned long)v.viewHeight},
                         {TagDone, 0}};
     bool full = v.viewWidth == v.clip->width && v.viewHeight == v.clip->height;
-    if (!GetFrameZT(v.clip, v.frame, &time, nullptr, full ? nullptr : scaled))
+    if (!GetFrameZT(v.clip, v.frame, &time, nullptr, full ? nullptr : scaled)) {
         std::fprintf(stderr, "ztview: frame %ld of %s cannot be read\n", index, v.path.c_str());
+        ++v.unreadFrames;
+        v.exitCode = 1;
+    }
     CopyBitmapZT(v.backdrop, v.view, 0, 0, -1, -1, 0, 0);
     AlphaBlendBitmapZT(v.frame, v.view, 0, 0, -1, -1, 0, 0, nullptr);
     v.shown = index;
@@ -115,6 +118,14 @@ void headlessPass(ZTJob *job) {
         return;
     }
     if (++v.settlePasses < SettlePasses) return;
+    if (v.unreadFrames) {
+        // A screenshot would show the fill colour as if it were the clip.
+        std::fprintf(stderr, "ztview: %ld of the frames shown could not be read; no screenshot written\n",
+                     v.unreadFrames);
+        AbortJobZT(job);
+        ExitZT();
+        return;
+    }
     std::string error;
     char timecode[16];
     ZTTimeValue time{double(v.shown), v.rate};

@@ -1,5 +1,7 @@
 #include "png_file.h"
 
+#include <unistd.h>
+
 #include <png.h>
 
 #include <cerrno>
@@ -61,7 +63,13 @@ bool writePng(const std::string &path, const ZTBitmap *bitmap, std::string *erro
             *out++ = p[3];
         }
     }
-    std::FILE *file = std::fopen(path.c_str(), "wb");
+    // Written beside its place under another name, and renamed when complete: an
+    // earlier picture of that name stays whole until then.
+    size_t slash = path.find_last_of('/');
+    std::string temporary = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + ".ztview-" +
+                            std::to_string(getpid()) + "-" + path.substr(slash == std::string::npos ? 0 : slash + 1);
+    std::remove(temporary.c_str());  // left by an earlier run of this process id
+    std::FILE *file = std::fopen(temporary.c_str(), "wbx");
     if (!file) {
         *error = "cannot write " + path + ": " + std::strerror(errno);
         return false;
@@ -72,8 +80,12 @@ bool writePng(const std::string &path, const ZTBitmap *bitmap, std::string *erro
         ok = false;
         failure.message = std::strerror(errno);
     }
+    if (ok && std::rename(temporary.c_str(), path.c_str()) != 0) {
+        ok = false;
+        failure.message = std::strerror(errno);
+    }
     if (!ok) {
-        std::remove(path.c_str());
+        std::remove(temporary.c_str());
         *error = "cannot write " + path + ": " + (failure.message.empty() ? "out of memory" : failure.message);
     }
     return ok;

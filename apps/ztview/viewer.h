@@ -46,6 +46,7 @@ struct Viewer {
     long headlessStep = 0;        // frames stepped through so far in headless mode
     long settlePasses = 0;        // passes since the last headless frame was shown
     int exitCode = 0;
+    long unreadFrames = 0;        // frames that could not be read (shown in the fill colour)
 };
 
 Viewer &viewer();

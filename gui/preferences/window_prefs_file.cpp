@@ -150,7 +150,7 @@ int SaveWindowPositionsZT(ZTFileInfo *file) {
     return 1;
 }
 
-int GetPalettePrefsZT(char *name, int *visible, ZTWindow **window, unsigned long *windowId, unsigned long *x,
+int GetPalettePrefsZT(const char *name, int *visible, ZTWindow **window, unsigned long *windowId, unsigned long *x,
                       unsigned long *y, unsigned long *width, unsigned long *height, int *active) {
     if (visible) *visible = 1;
     ZTEnvironment *env = ZTEnv;

@@ -97,7 +97,7 @@ void readPalette(const char *values, WindowEntry *window) {
     AddTail(&window->palettes, &e->node);
 }
 
-bool putLine(ZTFileInfo *file, const char *text) { return FPutStringZT(file, const_cast<char *>(text)) != 0; }
+bool putLine(ZTFileInfo *file, const char *text) { return FPutStringZT(file, text) != 0; }
 
 }  // namespace
 
@@ -181,6 +181,7 @@ bool writePreferences(ZTFileInfo *file, const Preferences &from) {
 }
 
 void freeWindowEntries(List *windows) {
+    if (!windows->head) return;  // start-up failed before the list was made
     while (Node *n = RemHead(windows)) {
         auto *w = reinterpret_cast<WindowEntry *>(n);
         while (Node *m = RemHead(&w->palettes)) {

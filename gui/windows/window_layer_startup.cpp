@@ -5,6 +5,7 @@
 #include <string>
 
 #include "foundation/subsystem_hooks.h"
+#include "foundation/user_reports.h"
 #include "gui/gadgets/gadget_metrics.h"
 #include "gui/loop/input_state.h"
 #include "gui/loop/loop_state.h"
@@ -54,12 +55,16 @@ long chosenMonitorWidth() {
 bool startWindowLayer() {
     if (!platform::startWindowSystem()) return false;
     std::string id = classId();
-    if (!id.empty() && platform::claimInstance(id.c_str()) == platform::InstanceClaim::Other) {
+    platform::InstanceClaim claim = id.empty() ? platform::InstanceClaim::Failed : platform::claimInstance(id.c_str());
+    if (claim == platform::InstanceClaim::Other) {
         // Another instance runs: it comes to the front and gets our command line; we do not start.
         platform::handOverToInstance(id.c_str(), commandLine());
         platform::stopWindowSystem();
         return false;
     }
+    if (claim == platform::InstanceClaim::Squatted)
+        // The string file is not loaded yet, so the report is in the built-in language.
+        zt::askUserReport("Another user holds this program's single-instance name; it runs as a separate instance.");
     gui::resetLoop();
     gui::resetInput();
     gui::clearMouseQueue();

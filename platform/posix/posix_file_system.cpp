@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstdlib>
 #include <ctime>
+#include <string>
 
 #include "platform/file_system.h"
 
@@ -26,6 +27,7 @@ void fill(PathInfo *info, const struct stat &st, bool isLink) {
     info->modified = seconds(st);
     info->device = uint64_t(st.st_dev);
     info->inode = uint64_t(st.st_ino);
+    info->isRegular = S_ISREG(st.st_mode);
 }
 
 }  // namespace
@@ -137,6 +139,29 @@ int removeFile(const char *path) {
 int removeFolder(const char *path) { return ::rmdir(path) == 0 ? 0 : errno; }
 
 int makeFolder(const char *path) { return ::mkdir(path, 0777) == 0 ? 0 : errno; }
+
+int makePrivateFolder(const char *path) {
+    if (::mkdir(path, 0700) == 0) return 0;
+    if (errno != EEXIST) return errno;
+    // Looked at without a final "/", which would lead through a link.
+    std::string itself = path;
+    while (itself.size() > 1 && itself.back() == '/') itself.pop_back();
+    struct stat st;
+    if (::lstat(itself.c_str(), &st) != 0) return errno;
+    if (!S_ISDIR(st.st_mode)) return S_ISLNK(st.st_mode) ? EPERM : ENOTDIR;
+    if (st.st_uid != ::geteuid() || (st.st_mode & (S_IWGRP | S_IWOTH))) return EPERM;
+    return 0;
+}
+
+int createNewFile(const char *path, int *descriptor) {
+    int fd;
+    do {
+        fd = ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return errno;
+    *descriptor = fd;
+    return 0;
+}
 
 int renamePath(const char *from, const char *to) { return ::rename(from, to) == 0 ? 0 : errno; }
 

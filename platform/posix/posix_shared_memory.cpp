@@ -5,6 +5,11 @@
 // closer that can take the lock exclusively is the last one and removes the name.
 // An opener that raced with such a removal notices that the name no longer
 // leads to the block it locked and starts again.
+//
+// Object names are public to every user of the machine. Ours carry the user id,
+// and a block that already exists is used only when this user owns it and no one
+// else may open it; otherwise another user could read or change the pixels, or
+// shrink the block under our mapping.
 #include <fcntl.h>
 #include <limits.h>
 #include <sys/file.h>
@@ -13,6 +18,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <new>
 #include <string>
 
@@ -31,10 +37,11 @@ namespace {
 
 constexpr int OpenAttempts = 8;
 
-// The library's own namespace of objects; '/' and '%' are escaped so that every
-// caller's name maps to one valid object name and distinct names stay distinct.
+// The library's own namespace of objects, one per user; '/' and '%' are escaped
+// so that every caller's name maps to one valid object name and distinct names
+// stay distinct.
 bool objectNameFor(const char *name, std::string &out) {
-    out = "/ztlib.";
+    out = "/ztlib." + std::to_string(geteuid()) + ".";
     for (const char *p = name; *p; ++p) {
         if (*p == '/')
             out += "%2F";
@@ -63,15 +70,35 @@ bool nameLeadsTo(const std::string &objectName, int fd) {
     return same;
 }
 
+// A block this user owns and nobody else can open.
+bool trustworthy(int fd) {
+    struct stat st {};
+    return fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() && (st.st_mode & 077) == 0;
+}
+
 // Opens and share-locks the named object, making sure the name was not removed meanwhile.
 int openLocked(const std::string &objectName) {
     for (int attempt = 0; attempt < OpenAttempts; ++attempt) {
-        int fd = shm_open(objectName.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        int fd = shm_open(objectName.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0 && errno == EEXIST) {
+            fd = shm_open(objectName.c_str(), O_RDWR | O_CLOEXEC, 0);
+            if (fd < 0 && errno == ENOENT) continue;  // removed meanwhile: create it afresh
+            if (fd >= 0 && !trustworthy(fd)) {
+                close(fd);
+                return -1;
+            }
+        }
         if (fd < 0) return -1;
         if (lockRetrying(fd, LOCK_SH) && nameLeadsTo(objectName, fd)) return fd;
         close(fd);
     }
     return -1;
+}
+
+// True when the object holds at least size bytes, so every mapped page is backed.
+bool holds(int fd, size_t size) {
+    struct stat st {};
+    return fstat(fd, &st) == 0 && st.st_size >= 0 && uint64_t(st.st_size) >= uint64_t(size);
 }
 
 // Grows the object to at least size bytes; never shrinks it under another process.
@@ -114,7 +141,7 @@ SharedBlock *openSharedBlock(const char *name, size_t size, void **view) {
         return nullptr;
     }
     void *mapped = MAP_FAILED;
-    if (ensureSize(block->fd, size))
+    if (ensureSize(block->fd, size) && holds(block->fd, size))
         mapped = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, block->fd, 0);
     if (mapped == MAP_FAILED) {
         closeSharedBlock(block);

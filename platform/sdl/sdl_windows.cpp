@@ -1,6 +1,8 @@
 // Windows: creation, geometry, state and their backing bitmaps.
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <new>
 
 #include "platform/sdl/sdl_state.h"
 
@@ -228,21 +230,28 @@ Window *createWindow(const WindowDesc &desc) {
     LayerState &s = layer();
     if (!s.running) return nullptr;
     if (desc.kind == WindowKind::Child && !alive(desc.parent)) return nullptr;
-    auto *w = new Window;
+    // Out of memory is a failed creation: everything that can run out is taken
+    // before the window exists anywhere.
+    std::unique_ptr<Window> made(new (std::nothrow) Window);
+    if (!made) return nullptr;
+    Window *w = made.get();
     w->kind = desc.kind;
     w->style = desc.style;
     w->parent = alive(desc.parent) ? desc.parent : nullptr;
     w->user = desc.user;
-    w->title = desc.title ? desc.title : "";
+    try {
+        w->title = desc.title ? desc.title : "";
+        s.windows.reserve(s.windows.size() + 1);
+        if (desc.kind == WindowKind::Child) w->parent->children.reserve(w->parent->children.size() + 1);
+    } catch (const std::bad_alloc &) {
+        return nullptr;
+    }
     w->x = desc.x;
     w->y = desc.y;
     w->width = std::max(0L, desc.width);
     w->height = std::max(0L, desc.height);
     w->topMost = (desc.style & WindowTopMost) || desc.kind == WindowKind::Popup;
-    if (!resizeSurface(w)) {
-        delete w;
-        return nullptr;
-    }
+    if (!resizeSurface(w)) return nullptr;
     if (desc.kind != WindowKind::Child) {
         uint32_t flags = SDL_WINDOW_HIDDEN;
         if (desc.style & WindowResizable) flags |= SDL_WINDOW_RESIZABLE;
@@ -256,15 +265,12 @@ Window *createWindow(const WindowDesc &desc) {
         outerSize(w, &ow, &oh);
         w->sdl = SDL_CreateWindow(w->title.c_str(), int(desc.x - in.left), int(desc.y - in.top),
                                   int(std::max(1L, ow)), int(std::max(1L, oh)), flags);
-        if (!w->sdl) {
-            delete w;
-            return nullptr;
-        }
+        if (!w->sdl) return nullptr;
         w->sdlId = SDL_GetWindowID(w->sdl);
         if (w->parent && w->parent->sdl && desc.kind != WindowKind::Main) SDL_SetWindowModalFor(w->sdl, w->parent->sdl);
-        s.windows.push_back(w);
+        s.windows.push_back(made.release());
     } else {
-        s.windows.push_back(w);
+        s.windows.push_back(made.release());
         w->parent->children.push_back(w);
     }
     invalidateWindow(w, nullptr);

@@ -166,6 +166,19 @@ TEST_F(ZtviewHeadless, LargeFramesAreScaledDownToFit) {
     EXPECT_LT(picture.width, 1200);
 }
 
+TEST_F(ZtviewHeadless, AFrameThatCannotBeReadFailsWithoutAScreenshot) {
+    std::string path = folder / "three.ei";
+    ASSERT_NO_FATAL_FAILURE(writeThreeFrames(path, 40, 30));
+    // The last frame cut short in its data: it opens, but frame 2 cannot be read.
+    std::string whole = readAll(path);
+    std::string cut = folder.write("cut3.ei", whole.substr(0, whole.size() - 8));
+    std::string shot = folder.write("cut3.png", "an earlier picture");
+    EXPECT_EQ(run({"--headless", "--frames", "3", "--screenshot", shot, cut}), 1) << out;
+    EXPECT_NE(err.find("frame 2 of " + cut + " cannot be read"), std::string::npos) << err;
+    EXPECT_NE(err.find("no screenshot written"), std::string::npos) << err;
+    EXPECT_EQ(readAll(shot), "an earlier picture");
+}
+
 TEST_F(ZtviewHeadless, AScreenshotThatCannotBeWrittenIsAnError) {
     EXPECT_EQ(run({"--headless", "--screenshot", folder / "no/such/folder/shot.png"}), 1);
     EXPECT_NE(err.find("cannot write"), std::string::npos) << err;

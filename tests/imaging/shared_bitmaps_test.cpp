@@ -1,3 +1,6 @@
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,10 +16,24 @@ std::string uniqueName(const char *what) {
     return std::string("zt-test-") + what + "-" + std::to_string(getpid()) + "/" + std::to_string(rand());
 }
 
+// The object name the library gives a bitmap name: per user, '/' escaped.
+std::string objectName(const std::string &name) {
+    std::string object = "/ztlib." + std::to_string(geteuid()) + ".";
+    for (char c : name) object += c == '/' ? std::string("%2F") : std::string(1, c);
+    return object;
+}
+
 bool shmObjectExists(const std::string &name) {
-    std::string path = "/dev/shm/ztlib.";
-    for (char c : name) path += c == '/' ? std::string("%2F") : std::string(1, c);
-    return access(path.c_str(), F_OK) == 0;
+    return access(("/dev/shm" + objectName(name)).c_str(), F_OK) == 0;
+}
+
+// Plays an attacker who made the block first: with the given mode, 64 bytes long.
+void preCreate(const std::string &name, mode_t mode) {
+    int fd = shm_open(objectName(name).c_str(), O_RDWR | O_CREAT | O_EXCL, mode);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(fchmod(fd, mode), 0);
+    ASSERT_EQ(ftruncate(fd, 64), 0);
+    close(fd);
 }
 
 }  // namespace
@@ -112,4 +129,40 @@ TEST_F(SharedBitmaps, NamesWithSlashesStayDistinct) {
     EXPECT_EQ(x->pixels[0], 1);
     FreeBitmapZT(x);
     FreeBitmapZT(y);
+}
+
+TEST_F(SharedBitmaps, ABlockOthersMayOpenIsRefused) {
+    std::string name = uniqueName("open");
+    preCreate(name, 0666);
+    EXPECT_EQ(AllocSharedBitmapZT(16, 16, 32, name.data()), nullptr);
+    shm_unlink(objectName(name).c_str());
+
+    // A block of our own, owner-only, is joined and grown to the bitmap's size.
+    preCreate(name, 0600);
+    ZTBitmap *b = AllocSharedBitmapZT(16, 16, 32, name.data());
+    ASSERT_NE(b, nullptr);
+    FillBitmapZT(b, 0x01020304);
+    EXPECT_EQ(b->pixels[1023], 0x04);
+    FreeBitmapZT(b);
+    EXPECT_FALSE(shmObjectExists(name));
+}
+
+TEST_F(SharedBitmaps, ABlockOfAnotherUserIsRefused) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to act as a second user";
+    std::string name = uniqueName("user");
+    std::string object = objectName(name);  // ours, named before the child changes user
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The other user makes our name first, owner-only so that only it can read.
+        if (setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
+        int fd = shm_open(object.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+        _exit(fd >= 0 && ftruncate(fd, 16) == 0 ? 0 : 3);
+    }
+    int status = -1;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    ASSERT_TRUE(shmObjectExists(name));
+    EXPECT_EQ(AllocSharedBitmapZT(16, 16, 32, name.data()), nullptr);
+    shm_unlink(objectName(name).c_str());
 }

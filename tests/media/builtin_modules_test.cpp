@@ -256,13 +256,16 @@ TEST_F(DamagedFiles, DamagedFramesFailToReadAndNothingOverruns) {
     // Truncated in the last frame's data: the others still read.
     EXPECT_EQ(failedReads(damaged("cut.ei", bytes.substr(0, bytes.size() - 10))), 1);
     // A count far beyond what the file holds: only frames that can exist are counted.
-    Bytes counted = bytes;
-    counted[2] = char(0x7F);
-    std::string bigCount = damaged("count.ei", counted);
-    ZTClip *clip = OpenClipZT(bigCount.c_str(), TagDone);
-    ASSERT_NE(clip, nullptr);
-    EXPECT_LE(clip->sourceFrames, int32_t(bytes.size() / 35));
-    FreeClipZT(clip);
+    for (char claim : {char(0x7F), char(0xFF)}) {
+        Bytes counted = bytes;
+        counted[2] = counted[3] = counted[4] = counted[5] = claim;
+        std::string bigCount = damaged("count.ei", counted);
+        ZTClip *clip = OpenClipZT(bigCount.c_str(), TagDone);
+        ASSERT_NE(clip, nullptr);
+        EXPECT_EQ(clip->sourceFrames, 3);
+        EXPECT_EQ(clip->frameCount, 3);
+        FreeClipZT(clip);
+    }
     // A frame claiming a huge size and data size.
     Bytes huge = bytes;
     size_t second = 6 + 32 + 3 + be32(bytes, 6 + 24);

@@ -98,7 +98,7 @@ TEST_F(FootagePresets, OpeningAClipTakesAspectAndRate) {
         const std::string path = folder.path() + "/p.vpb";
         ASSERT_TRUE(writeClip(path, {solid(c.w, c.h, 0xFF202020)}));
         double assumed = c.fileRate;
-        ZTClip *clip = OpenClipZT(const_cast<char *>(path.c_str()), ZTOC_FileRate,
+        ZTClip *clip = OpenClipZT(path.c_str(), ZTOC_FileRate,
                                   reinterpret_cast<unsigned long>(&assumed), TagDone);
         ASSERT_NE(clip, nullptr);
         EXPECT_EQ(clip->frameRate, c.rate);

@@ -1,10 +1,16 @@
 // The format module registry, clip records, clip options and scratch names.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <fstream>
 
 #include "media/clip_support.h"
 #include "media/options_blocks.h"
+#include "media/scratch_folder.h"
 
 namespace {
 
@@ -63,7 +69,7 @@ TEST_F(FormatRegistry, BuiltInModulesInOrderOnce) {
     EXPECT_EQ(memory->typeCount, 0);
     EXPECT_EQ(memory->extCount, 0);
     EXPECT_EQ(GetImportPropertiesZT(memory), 142u);
-    EXPECT_EQ(memory->probe(memory, const_cast<char *>("x.vpb"), 0, ZTFourCC("VPB "), 0x76706200), 0);
+    EXPECT_EQ(memory->probe(memory, "x.vpb", 0, ZTFourCC("VPB "), 0x76706200), 0);
     for (ZTFormatDesc *m : {picture, memory}) {
         EXPECT_EQ(m->maxWidth, 32767);
         EXPECT_EQ(m->maxHeight, 32767);
@@ -310,15 +316,108 @@ TEST_F(FormatRegistry, DefaultNamesAndFileTypeRows) {
 }
 
 TEST_F(FormatRegistry, ScratchNamesAndTheirFolder) {
+    const std::string mine = "ZTScratch/" + std::to_string(getpid()) + "/";
     char *name = Make_TempName(12, -5, 0);
     ASSERT_NE(name, nullptr);
-    EXPECT_EQ(std::string(name), folder / "ZTScratch/00120000.05V");
-    EXPECT_TRUE(std::filesystem::is_directory(folder / "ZTScratch"));
-    EXPECT_EQ(std::string(Make_TempName(123456, -987654, 1)), folder / "ZTScratch/34569876.54A");
+    EXPECT_EQ(std::string(name), folder / (mine + "00120000.05V"));
+    EXPECT_TRUE(std::filesystem::is_directory(folder / mine));
+    EXPECT_EQ(std::string(Make_TempName(123456, -987654, 1)), folder / (mine + "34569876.54A"));
     EXPECT_EQ(Make_TempName(1, 0, 0), nullptr);
     EXPECT_EQ(Make_TempName(1, 5, 0), nullptr);
     EXPECT_EQ(Make_TempName(1, -1000000, 0), nullptr);
-    folder.write("ZTScratch/leftover", "x");
+    // Nobody else may enter the folders.
+    for (const std::string &made : {folder / "ZTScratch", folder / mine}) {
+        struct stat st {};
+        ASSERT_EQ(lstat(made.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0700u) << made;
+    }
+    folder.write(mine + "leftover", "x");
+}
+
+// The folders another process (or another user) could have left where the
+// scratch folder goes; each must be refused, never used.
+TEST_F(FormatRegistry, ScratchFoldersOthersCanReachAreRefused) {
+    struct Case {
+        const char *what;
+        void (*plant)(const std::string &top, const std::string &decoy);
+    };
+    const Case cases[] = {
+        {"a folder everyone may write to",
+         [](const std::string &top, const std::string &) {
+             ASSERT_EQ(mkdir(top.c_str(), 0777), 0);
+             ASSERT_EQ(chmod(top.c_str(), 0777), 0);
+         }},
+        {"a link to another folder",
+         [](const std::string &top, const std::string &decoy) {
+             ASSERT_EQ(mkdir(decoy.c_str(), 0700), 0);
+             ASSERT_EQ(symlink(decoy.c_str(), top.substr(0, top.size() - 1).c_str()), 0);
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        zt::test::TempFolder base;
+        SetScratchDirZT(base.path().c_str());
+        c.plant(base / "ZTScratch/", base / "decoy");
+        EXPECT_EQ(Make_TempName(1, -1, 0), nullptr);
+        EXPECT_EQ(ZTEnv->errorCode, unsigned(ZTERR_AccessDenied));
+        EXPECT_TRUE(!std::filesystem::exists(base / "decoy") || std::filesystem::is_empty(base / "decoy"));
+    }
+    // A folder of this process's id inside a private "ZTScratch/" was left by an
+    // ended process that had the id: it is emptied and made private again.
+    zt::test::TempFolder base;
+    SetScratchDirZT(base.path().c_str());
+    ASSERT_EQ(mkdir((base / "ZTScratch").c_str(), 0700), 0);
+    const std::string mine = base / ("ZTScratch/" + std::to_string(getpid()));
+    std::string old = base.write("ZTScratch/" + std::to_string(getpid()) + "/00010000.01V", "old");
+    ASSERT_EQ(chmod(mine.c_str(), 0777), 0);
+    ASSERT_NE(Make_TempName(1, -1, 0), nullptr);
+    EXPECT_FALSE(std::filesystem::exists(old));
+    struct stat st {};
+    ASSERT_EQ(lstat(mine.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    SetScratchDirZT(folder.path().c_str());
+}
+
+TEST_F(FormatRegistry, ScratchFramesAreNeverWrittenThroughALink) {
+    ZTClip *clip = NewClipZT();
+    ASSERT_NE(clip, nullptr);
+    clip->width = 4;
+    clip->height = 2;
+    ZTBitmap *frame = solid(4, 2, 0xFF102030);
+    // A link planted where the first scratch frame goes, aiming at a file that must survive.
+    std::string victim = folder.write("victim", "precious");
+    std::string name = Make_TempName(clip->clipId, -1, 0);
+    ASSERT_EQ(symlink(victim.c_str(), name.c_str()), 0);
+    EXPECT_FALSE(zt::media::writeScratchFrame(clip, -1, frame));
+    EXPECT_EQ(zt::test::readAll(victim), "precious");
+    // Once the name is free, the frame is written owner-only and rewritten in place of itself.
+    ASSERT_EQ(unlink(name.c_str()), 0);
+    ASSERT_TRUE(zt::media::writeScratchFrame(clip, -1, frame));
+    ASSERT_TRUE(zt::media::writeScratchFrame(clip, -1, frame));
+    struct stat st {};
+    ASSERT_EQ(lstat(name.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(st.st_size, 32);
+    FreeClipZT(clip);
+}
+
+TEST_F(FormatRegistry, ALostScratchFrameIsReportedNotFilled) {
+    ZTClip *clip = NewClipZT();
+    ASSERT_NE(clip, nullptr);
+    clip->width = 4;
+    clip->height = 2;
+    ZTBitmap *frame = solid(4, 2, 0xFF102030), *back = bitmap(4, 2);
+    // Never written: shown in the fill colour, as a new frame is.
+    EXPECT_EQ(zt::media::readScratchFrame(clip, -2, back), zt::media::ScratchRead::NotWritten);
+    ASSERT_TRUE(zt::media::writeScratchFrame(clip, -1, frame));
+    ASSERT_EQ(zt::media::readScratchFrame(clip, -1, back), zt::media::ScratchRead::Read);
+    EXPECT_TRUE(samePixels(frame, back));
+    std::string name = Make_TempName(clip->clipId, -1, 0);
+    ASSERT_EQ(truncate(name.c_str(), 20), 0);
+    EXPECT_EQ(zt::media::readScratchFrame(clip, -1, back), zt::media::ScratchRead::Failed);
+    ASSERT_EQ(unlink(name.c_str()), 0);
+    EXPECT_EQ(zt::media::readScratchFrame(clip, -1, back), zt::media::ScratchRead::Failed);
+    FreeClipZT(clip);
 }
 
 TEST(FormatRegistryLifecycle, CleanUpRemovesTheScratchFolder) {
@@ -326,11 +425,59 @@ TEST(FormatRegistryLifecycle, CleanUpRemovesTheScratchFolder) {
     ASSERT_NE(InitZT(nullptr, nullptr, nullptr, nullptr, TagDone), nullptr);
     InitFormatModulesZT(nullptr);
     SetScratchDirZT(folder.path().c_str());
-    ASSERT_NE(Make_TempName(1, -1, 0), nullptr);
-    folder.write("ZTScratch/00010000.01V", "frame");
+    std::string name = Make_TempName(1, -1, 0);
+    ASSERT_FALSE(name.empty());
+    folder.write(name.substr(folder.path().size()), "frame");
     CleanUpZT();
     EXPECT_FALSE(std::filesystem::exists(folder / "ZTScratch"));
     EXPECT_TRUE(std::filesystem::exists(folder.path()));
+}
+
+// Two instances of a program share the scratch folder: each keeps its own frames
+// and the first to end leaves the other's alone; leftovers of ended ones go.
+TEST(FormatRegistryLifecycle, ProcessesKeepTheirOwnScratchFrames) {
+    zt::test::TempFolder folder;
+    // A process that ended without cleaning up: ids stop far below 999999999.
+    std::string stale = folder.write("ZTScratch/999999999/00000000.01V", "old");
+    chmod((folder / "ZTScratch").c_str(), 0700);
+    int ready[2], done[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(done), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        int status = 1;
+        if (InitZT(nullptr, nullptr, nullptr, nullptr, TagDone)) {
+            SetScratchDirZT(folder.path().c_str());
+            char *name = Make_TempName(0, -1, 0);
+            if (name && std::filesystem::path(name).parent_path().filename() == std::to_string(getpid())) {
+                std::ofstream(name) << "child";
+                status = 0;
+            }
+            char byte = 0;
+            if (write(ready[1], &byte, 1) != 1 || read(done[0], &byte, 1) != 1) status = 2;
+            CleanUpZT();
+        }
+        _exit(status);
+    }
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    const std::string childFrame = folder / ("ZTScratch/" + std::to_string(child) + "/00000000.01V");
+    EXPECT_TRUE(std::filesystem::exists(childFrame));
+    EXPECT_FALSE(std::filesystem::exists(stale));  // removed when the child started using the folder
+
+    ASSERT_NE(InitZT(nullptr, nullptr, nullptr, nullptr, TagDone), nullptr);
+    SetScratchDirZT(folder.path().c_str());
+    std::string mine = Make_TempName(0, -1, 0);  // the same clip id and number as the child's
+    std::ofstream(mine) << "parent";
+    CleanUpZT();
+    EXPECT_EQ(zt::test::readAll(childFrame), "child");  // our clean-up left the running child's frame
+    ASSERT_EQ(write(done[1], &byte, 1), 1);
+    int status = -1;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_FALSE(std::filesystem::exists(folder / "ZTScratch"));  // the last to end removed it
+    for (int fd : {ready[0], ready[1], done[0], done[1]}) close(fd);
 }
 
 }  // namespace

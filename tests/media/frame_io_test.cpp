@@ -2,6 +2,8 @@
 // with inserted, deleted and replaced frames.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <filesystem>
 
 #include "media/clip_support.h"
@@ -157,6 +159,13 @@ TEST_F(FrameIO, InsertedDeletedAndReplacedFrames) {
     ZTBitmap *half = bitmap(20, 10);
     ASSERT_EQ(GetFrameZT(clip, half, &one, nullptr, TagDone), 1);
     EXPECT_EQ(pixel(half, 5, 5), 0xFF7B7B7Bu);
+    {
+        // A written scratch frame that went missing is a failed read, not a new frame.
+        std::string name = Make_TempName(clip->clipId, -1, 0), kept = name + ".kept";
+        ASSERT_EQ(std::rename(name.c_str(), kept.c_str()), 0);
+        EXPECT_EQ(GetFrameZT(clip, half, &one, nullptr, TagDone), 0);
+        ASSERT_EQ(std::rename(kept.c_str(), name.c_str()), 0);
+    }
     // Modifying a stored frame leaves the file alone and splits its run.
     ZTTimeValue five = at(5);
     ASSERT_EQ(ModifyFrameZT(clip, solid(40, 20, 0xFF010203), &five, nullptr, TagDone), 1);

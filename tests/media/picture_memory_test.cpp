@@ -194,7 +194,7 @@ TEST_F(PictureModule, SequencesOfPicturesTakeRunListsAndPulldown) {
         c->alphaPremultiplied = 0;
     }));
     ASSERT_EQ(readAll(path("shot.0009.vpb")).size(), 2048u);
-    ZTClip *clip = OpenClipZT(const_cast<char *>(path("shot.0003.vpb").c_str()), ZTOC_NoSequenceDialog, 1ul,
+    ZTClip *clip = OpenClipZT(path("shot.0003.vpb").c_str(), ZTOC_NoSequenceDialog, 1ul,
                               ZTOC_NoAlphaGuess, 1ul, TagDone);
     ASSERT_NE(clip, nullptr);
     ASSERT_EQ(clip->sourceFrames, 10);
@@ -209,7 +209,7 @@ TEST_F(PictureModule, SequencesOfPicturesTakeRunListsAndPulldown) {
     CloseClipZT(clip);
     FreeClipZT(clip);
 
-    clip = OpenClipZT(const_cast<char *>(path("shot.0000.vpb").c_str()), ZTOC_NoSequenceDialog, 1ul,
+    clip = OpenClipZT(path("shot.0000.vpb").c_str(), ZTOC_NoSequenceDialog, 1ul,
                       ZTOC_NoAlphaGuess, 1ul, TagDone);
     ASSERT_NE(clip, nullptr);
     ASSERT_TRUE(SetClipOptionsZT(clip, ZTCO_PullDown, 1ul, TagDone));

@@ -1,9 +1,11 @@
 // The ztclip tool: conversions between the built-in formats and sequences of
 // them lose nothing; failures say why and exit non-zero.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <filesystem>
+#include <set>
 
 #include "media/clip_support.h"
 
@@ -11,6 +13,7 @@ namespace {
 
 using zt::test::ClipTest;
 using zt::test::readAll;
+using Bytes = std::string;
 
 class ZtclipTool : public ClipTest {
 protected:
@@ -94,6 +97,72 @@ TEST_F(ZtclipTool, FailuresSayWhyAndExitNonZero) {
     EXPECT_EQ(run("convert " + q(folder / "ok.ei") + " " + q(folder / "x.flm") + " --frames 3-1", &errors), 2);
     EXPECT_EQ(run("frobnicate", &errors), 2);
     EXPECT_NE(errors.find("usage"), std::string::npos);
+}
+
+TEST_F(ZtclipTool, AFailedConversionLeavesNoOutputAndLosesNothing) {
+    std::vector<ZTBitmap *> frames = {randomPicture(20, 10, 1), randomPicture(20, 10, 2), randomPicture(20, 10, 3)};
+    ASSERT_TRUE(writeClip(folder / "three.ei", frames));
+    Bytes whole = readAll(folder / "three.ei");
+    // Cut in the last frame's data: two frames convert, then a read fails.
+    std::string cut = folder.write("cut.ei", whole.substr(0, whole.size() - 8));
+    std::string earlier = folder.write("out.flm", "an earlier file");
+    std::string errors;
+    EXPECT_EQ(run("convert " + q(cut) + " " + q(earlier), &errors), 1);
+    EXPECT_NE(errors.find("cannot read frame 2"), std::string::npos) << errors;
+    EXPECT_EQ(readAll(earlier), "an earlier file");
+    EXPECT_EQ(run("convert " + q(cut) + " " + q(folder / "seq[##].ei"), &errors), 1);
+    EXPECT_FALSE(std::filesystem::exists(folder / "seq00.ei"));
+    // Nothing half-written is left under any name.
+    std::set<std::string> names;
+    for (const auto &entry : std::filesystem::directory_iterator(folder.path()))
+        names.insert(entry.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{"three.ei", "cut.ei", "out.flm", "stderr.txt", "stdout.txt"}));
+
+    // Output and input the same file, also through another name or as a sequence.
+    std::filesystem::create_hard_link(folder / "three.ei", folder / "alias.ei");
+    for (const std::string &out : {folder / "three.ei", folder / "alias.ei", folder / "./three.ei"}) {
+        EXPECT_EQ(run("convert " + q(folder / "three.ei") + " " + q(out), &errors), 1) << out;
+        EXPECT_NE(errors.find("is also an input"), std::string::npos) << errors;
+    }
+    EXPECT_EQ(readAll(folder / "three.ei"), whole);
+    ASSERT_EQ(run("convert " + q(folder / "three.ei") + " " + q(folder / "s[#].ei"), &errors), 0) << errors;
+    Bytes second = readAll(folder / "s1.ei");
+    EXPECT_EQ(run("convert " + q(folder / "s[#].ei") + " " + q(folder / "s[#].ei"), &errors), 1);
+    EXPECT_NE(errors.find("is also an input"), std::string::npos) << errors;
+    EXPECT_EQ(readAll(folder / "s1.ei"), second);
+}
+
+TEST_F(ZtclipTool, FifosFrameRangesAndOutputErrorsAreRefusedClearly) {
+    ASSERT_TRUE(writeClip(folder / "ok.ei", {solid(4, 4, 0xFF406080), solid(4, 4, 0xFF102030)}));
+    std::string fifo = folder / "pipe.ei";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::string errors;
+    // Bounded by timeout(1): a FIFO must be refused, not waited on.
+    tool = "timeout 20 " + tool;
+    EXPECT_EQ(run("info " + q(fifo), &errors), 1);
+    EXPECT_NE(errors.find("cannot open"), std::string::npos) << errors;
+    EXPECT_EQ(run("convert " + q(folder / "ok.ei") + " " + q(fifo), &errors), 1);
+    EXPECT_NE(errors.find("not a plain file"), std::string::npos) << errors;
+
+    for (const char *range : {"0-99999999999999999999", "0-2147483648", "4294967296-4294967297", "-1-1"}) {
+        EXPECT_EQ(run("convert " + q(folder / "ok.ei") + " " + q(folder / "x.flm") + " --frames " + range, &errors), 2)
+            << range;
+        EXPECT_NE(errors.find("--frames wants"), std::string::npos) << errors;
+    }
+    EXPECT_EQ(run("convert " + q(folder / "ok.ei") + " " + q(folder / "no/such/folder/x.flm"), &errors), 1);
+    EXPECT_NE(errors.find("its folder does not exist"), std::string::npos) << errors;
+    EXPECT_EQ(errors.find("damaged"), std::string::npos) << errors;
+}
+
+TEST_F(ZtclipTool, AFrameCountBeyondTheFileIsNotBelieved) {
+    ASSERT_TRUE(writeClip(folder / "three.ei", {solid(8, 4, 0xFF010101), solid(8, 4, 0xFF020202),
+                                                 solid(8, 4, 0xFF030303)}));
+    Bytes bytes = readAll(folder / "three.ei");
+    bytes.replace(2, 4, "\xFF\xFF\xFF\xFF");
+    std::string claims = folder.write("claims.ei", bytes);
+    std::string errors, output;
+    ASSERT_EQ(run("info " + q(claims), &errors, &output), 0) << errors;
+    EXPECT_NE(output.find("frames:      3\n"), std::string::npos) << output;
 }
 
 }  // namespace

@@ -154,9 +154,13 @@ int filmWriteFrame(ZTClip *clip, ZTBitmap *bitmap, long index, ZTRectT<long> *re
         t.width = uint16_t(w);
         t.height = uint16_t(h);
     }
+    // Both pictures exist before anything is written: out of memory leaves the
+    // strip as it was, one frame shorter, never with a frame missing in its middle.
     ZTBitmap *picture = AllocBitmapZT(t.width, t.height, 32);
-    if (!picture) {
-        ++clip->sourceFrames;
+    ZTBitmap *band = picture ? AllocBitmapZT(t.width, BandRows, 32) : nullptr;
+    if (!band) {
+        FreeBitmapZT(picture);
+        files::setError(ZTERR_General);
         return 0;
     }
     if (bitmap->width == t.width && bitmap->height == t.height) {
@@ -168,17 +172,10 @@ int filmWriteFrame(ZTClip *clip, ZTBitmap *bitmap, long index, ZTRectT<long> *re
     }
     bitmapToFileOrder(picture->pixels, size_t(t.width) * t.height);
     bool ok = WriteFileZT(state->file, picture->pixels, picture->byteSize) != 0;
-    if (ZTBitmap *band = AllocBitmapZT(t.width, BandRows, 32)) {
-        drawBand(band, index, clip->fileRate);
-        bitmapToFileOrder(band->pixels, size_t(t.width) * BandRows);
-        ok = WriteFileZT(state->file, band->pixels, band->byteSize) && ok;
-        FreeBitmapZT(band);
-    } else {
-        // No room for the band: the frame's first rows stand in for it.
-        size_t bytes = std::min<size_t>(picture->byteSize, size_t(t.width) * BandRows * 4);
-        ok = WriteFileZT(state->file, picture->pixels, bytes) && ok;
-        if (bytes < size_t(t.width) * BandRows * 4) ok = false;
-    }
+    drawBand(band, index, clip->fileRate);
+    bitmapToFileOrder(band->pixels, size_t(t.width) * BandRows);
+    ok = WriteFileZT(state->file, band->pixels, band->byteSize) && ok;
+    FreeBitmapZT(band);
     FreeBitmapZT(picture);
     ++clip->sourceFrames;
     return ok ? 1 : 0;

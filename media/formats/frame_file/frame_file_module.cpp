@@ -120,6 +120,7 @@ int frameFileOpen(ZTClip *clip, TagItem *) {
     uint32_t counted = 0;
     parseFileHeader(head, nullptr, &counted);
     // A count the file cannot hold is damage: only frames that fit can exist.
+    // This bound keeps the walk below short; the walk gives the real count.
     const int64_t room = std::max<int64_t>(1, (length - int64_t(FileHeaderSize)) / SmallestFrame);
     const int32_t frames = int32_t(std::min<int64_t>({int64_t(counted), room, INT32_MAX}));
     clip->width = first.header.width();
@@ -146,6 +147,10 @@ int frameFileOpen(ZTClip *clip, TagItem *) {
         ++reached;
         offset = nextFrameOffset(at);
     }
+    // The frames whose headers the file holds, whatever its header claims (the
+    // first always is); a frame cut short in its data still counts and fails to read.
+    clip->sourceFrames = std::max(reached, 1);
+    state->offsets.resize(size_t(clip->sourceFrames));
     const double step = lastTime - previousTime;
     clip->fileRate = reached >= 2 && step > 0 ? 1.0 / step : -1.0;
     state->end = length;
