@@ -16,9 +16,10 @@ struct BuiltInModule {
 };
 
 // Registration order decides between modules that accept the same file. The
-// AVI and QuickTime modules come first and the picture and memory modules
-// after the frame file, as each of them joins the library.
+// picture and memory modules come after the frame file as they join the library.
 constexpr BuiltInModule BuiltInModules[] = {
+    {formats::fillAviModule, false},
+    {formats::fillQuickTimeModule, true},
     {formats::fillFilmModule, false},
     {formats::fillFrameFileModule, false},
 };

@@ -110,6 +110,7 @@ TEST_F(ZtviewHeadless, ScreenshotShowsTheLastFrameSteppedTo) {
 // Writes a frame file of three frames; the middle one translucent, with a stripe per row band.
 void writeThreeFrames(const std::string &path, long width, long height) {
     ZTClip *clip = NewClipZT();
+    clip->format = nullptr;  // the extension chooses the frame-file module
     clip->fileSpec = MakeFileSpecZT(path.c_str());
     clip->width = int32_t(width);
     clip->height = int32_t(height);

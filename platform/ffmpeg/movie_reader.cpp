@@ -1,0 +1,254 @@
+// Reading movies: stream information and frame-accurate pictures by index.
+//
+// Frames are named by their presentation time. The table of every frame's
+// time comes from the container's index (or one pass over the packets when
+// the codec reorders frames or the file has no index); a decoded frame is
+// placed by its time, so a damaged packet costs its own frame only.
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "platform/ffmpeg/ffmpeg_internal.h"
+
+extern "C" {
+#include <libavutil/imgutils.h>
+#include <libavutil/pixdesc.h>
+}
+
+namespace zt::platform::movie {
+
+struct MovieReader {
+    StreamDecoder video;
+    SoundReader *sound = nullptr;
+    VideoInfo info;
+    std::vector<int64_t> times;     // presentation time of frame i, ascending
+    std::vector<int64_t> keyTimes;  // seek times of the key frames, ascending
+    std::vector<int64_t> keyFrames; // the first frame each key frame starts
+    std::vector<int64_t> keyShown;  // presentation times of the key frames (table order)
+    int64_t nextIndex = -1;         // frame the decoder gives next; -1 unknown
+    int64_t cachedIndex = -1;       // frame held in `cached`
+    AVFrame *cached = nullptr;
+    SwsContext *scaler = nullptr;
+};
+
+namespace {
+
+constexpr int64_t MaxFrames = int64_t(1) << 28;
+
+// The frames of the stream, by the container's index where it is complete.
+bool tableFromIndex(MovieReader *m, AVStream *stream) {
+    const AVCodecDescriptor *desc = avcodec_descriptor_get(stream->codecpar->codec_id);
+    const bool reorders = stream->codecpar->video_delay > 0 && !(desc && (desc->props & AV_CODEC_PROP_INTRA_ONLY));
+    const int entries = avformat_index_get_entries_count(stream);
+    if (reorders || entries <= 0) return false;
+    for (int i = 0; i < entries && int64_t(m->times.size()) < MaxFrames; ++i) {
+        const AVIndexEntry *e = avformat_index_get_entry(stream, i);
+        if (!e || (e->flags & AVINDEX_DISCARD_FRAME)) continue;
+        // AVI indexes may hold empty entries (dropped frames) that decode to nothing.
+        if (e->size == 0 && !(e->flags & AVINDEX_KEYFRAME)) continue;
+        m->times.push_back(e->timestamp);
+        if (e->flags & AVINDEX_KEYFRAME) m->keyTimes.push_back(e->timestamp);
+    }
+    return true;
+}
+
+// One pass over the packets: presentation times and the key frames' decode times.
+void tableFromPackets(MovieReader *m) {
+    StreamDecoder &d = m->video;
+    while (av_read_frame(d.format, d.packet) >= 0 && int64_t(m->times.size()) < MaxFrames) {
+        if (d.packet->stream_index == d.stream && !(d.packet->flags & AV_PKT_FLAG_DISCARD)) {
+            int64_t pts = d.packet->pts != AV_NOPTS_VALUE ? d.packet->pts : d.packet->dts;
+            int64_t dts = d.packet->dts != AV_NOPTS_VALUE ? d.packet->dts : pts;
+            if (pts != AV_NOPTS_VALUE) {
+                m->times.push_back(pts);
+                if (d.packet->flags & AV_PKT_FLAG_KEY) {
+                    m->keyTimes.push_back(dts);
+                    m->keyShown.push_back(pts);
+                }
+            }
+        }
+        av_packet_unref(d.packet);
+    }
+}
+
+void buildFrameTable(MovieReader *m) {
+    AVStream *stream = m->video.format->streams[m->video.stream];
+    if (!tableFromIndex(m, stream)) tableFromPackets(m);
+    std::sort(m->times.begin(), m->times.end());
+    m->times.erase(std::unique(m->times.begin(), m->times.end()), m->times.end());
+    // Decode times rise with presentation times across key frames.
+    std::sort(m->keyTimes.begin(), m->keyTimes.end());
+    std::sort(m->keyShown.begin(), m->keyShown.end());
+    if (m->keyTimes.empty() && !m->times.empty()) m->keyTimes.push_back(m->times.front());
+    if (m->keyShown.size() != m->keyTimes.size()) m->keyShown = m->keyTimes;
+    for (int64_t t : m->keyShown)
+        m->keyFrames.push_back(std::lower_bound(m->times.begin(), m->times.end(), t) - m->times.begin());
+    // Back to the start for the first read.
+    if (!m->times.empty()) seekStreamDecoder(&m->video, m->keyTimes.front());
+    m->nextIndex = -1;
+}
+
+void fillVideoInfo(MovieReader *m) {
+    AVStream *stream = m->video.format->streams[m->video.stream];
+    VideoInfo &info = m->info;
+    info.width = stream->codecpar->width;
+    info.height = stream->codecpar->height;
+    const AVPixFmtDescriptor *pix = av_pix_fmt_desc_get(AVPixelFormat(stream->codecpar->format));
+    info.depth = pix && (pix->flags & AV_PIX_FMT_FLAG_ALPHA) ? 32 : 24;
+    info.frameCount = int64_t(m->times.size());
+    AVRational rate = stream->avg_frame_rate;
+    if (rate.num <= 0 || rate.den <= 0) rate = stream->r_frame_rate;
+    if (rate.num <= 0 || rate.den <= 0) rate = {30, 1};
+    info.rateNumerator = rate.num;
+    info.rateDenominator = rate.den;
+    info.timeScale = stream->time_base.num == 1 ? stream->time_base.den : 0;
+    // The frame duration is the first one that repeats: a short first frame
+    // (an edit) does not decide it.
+    const auto &t = m->times;
+    info.frameDuration = t.size() >= 2 ? t[1] - t[0] : stream->codecpar->sample_rate;
+    for (size_t i = 0; i + 2 < t.size() && i < 1000; ++i)
+        if (t[i + 1] - t[i] == t[i + 2] - t[i + 1]) {
+            info.frameDuration = t[i + 1] - t[i];
+            break;
+        }
+    info.codecTag = fromFFmpegTag(stream->codecpar->codec_tag);
+    info.frameThreads = m->video.codec->thread_count > 1 && m->video.codec->active_thread_type == FF_THREAD_FRAME;
+}
+
+// The frame a decoded picture stands for; -1 when its time is not in the table.
+int64_t frameOfPicture(MovieReader *m, const AVFrame *frame) {
+    int64_t ts = frame->best_effort_timestamp;
+    if (ts == AV_NOPTS_VALUE) ts = frame->pts;
+    if (ts == AV_NOPTS_VALUE) return m->nextIndex;
+    auto it = std::upper_bound(m->times.begin(), m->times.end(), ts);
+    if (it == m->times.begin()) return -1;
+    return (it - m->times.begin()) - 1;
+}
+
+bool convertPicture(MovieReader *m, const AVFrame *frame, uint8_t *pixels, int64_t bytesPerRow) {
+    const VideoInfo &info = m->info;
+    if (frame->format == AV_PIX_FMT_ARGB && frame->width == info.width && frame->height == info.height) {
+        // The library's own byte order: rows copied as they stand.
+        for (int y = 0; y < info.height; ++y)
+            std::memcpy(pixels + y * bytesPerRow, frame->data[0] + int64_t(y) * frame->linesize[0],
+                        size_t(info.width) * 4);
+        return true;
+    }
+    // Bicubic is the command-line tool's choice too, so converted pixels match it.
+    m->scaler = sws_getCachedContext(m->scaler, frame->width, frame->height, AVPixelFormat(frame->format),
+                                     info.width, info.height, AV_PIX_FMT_ARGB, SWS_BICUBIC, nullptr, nullptr,
+                                     nullptr);
+    if (!m->scaler) return false;
+    uint8_t *planes[4] = {pixels, nullptr, nullptr, nullptr};
+    int strides[4] = {int(bytesPerRow), 0, 0, 0};
+    return sws_scale(m->scaler, frame->data, frame->linesize, 0, frame->height, planes, strides) == info.height;
+}
+
+bool seekFor(MovieReader *m, size_t keyPosition) {
+    if (!seekStreamDecoder(&m->video, m->keyTimes[keyPosition])) return false;
+    m->nextIndex = m->keyFrames[keyPosition];
+    return true;
+}
+
+}  // namespace
+
+MovieReader *openMovie(const char *path, const ReadOptions &options, MovieError *error) {
+    auto *m = new (std::nothrow) MovieReader;
+    if (!m) {
+        *error = MovieError::NotMovie;
+        return nullptr;
+    }
+    if (!openStreamDecoder(path, AVMEDIA_TYPE_VIDEO, options.frameThreads, &m->video, error)) {
+        delete m;
+        return nullptr;
+    }
+    if (m->video.stream >= 0) {
+        buildFrameTable(m);
+        fillVideoInfo(m);
+        if (m->info.width <= 0 || m->info.height <= 0) {
+            *error = MovieError::NotMovie;
+            closeMovie(m);
+            return nullptr;
+        }
+    }
+    bool soundPresent = false;
+    m->sound = openSoundReader(path, error, &soundPresent);
+    if (soundPresent && !m->sound) {
+        closeMovie(m);
+        return nullptr;
+    }
+    if (m->video.stream < 0 && !m->sound && !m->video.format) {
+        *error = MovieError::NotMovie;
+        closeMovie(m);
+        return nullptr;
+    }
+    *error = MovieError::None;
+    return m;
+}
+
+void closeMovie(MovieReader *m) {
+    if (!m) return;
+    closeStreamDecoder(&m->video);
+    closeSoundReader(m->sound);
+    av_frame_free(&m->cached);
+    sws_freeContext(m->scaler);
+    delete m;
+}
+
+bool videoInfo(MovieReader *m, VideoInfo *info) {
+    if (!m || m->video.stream < 0) return false;
+    *info = m->info;
+    return true;
+}
+
+bool soundInfo(MovieReader *m, SoundInfo *info) {
+    return m && m->sound && soundReaderInfo(m->sound, info);
+}
+
+bool readVideoFrame(MovieReader *m, int64_t index, uint8_t *pixels, int64_t bytesPerRow, int32_t width,
+                    int32_t height) {
+    if (!m || m->video.stream < 0 || !pixels || index < 0 || index >= m->info.frameCount) return false;
+    if (width != m->info.width || height != m->info.height || bytesPerRow < int64_t(width) * 4) return false;
+    if (index == m->cachedIndex && m->cached) return convertPicture(m, m->cached, pixels, bytesPerRow);
+
+    // The key frame that starts the run holding `index`.
+    size_t key = size_t(std::upper_bound(m->keyFrames.begin(), m->keyFrames.end(), index) - m->keyFrames.begin());
+    key = key ? key - 1 : 0;
+    const bool forward = m->nextIndex >= 0 && m->nextIndex <= index && m->keyFrames[key] <= m->nextIndex;
+    if (!forward && !seekFor(m, key)) return false;
+    // A picture may belong before the key frame found for it when the codec
+    // reorders; then the key frame before is tried, a few at most.
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        bool reachedBefore = false;
+        while (nextDecodedFrame(&m->video)) {
+            int64_t at = frameOfPicture(m, m->video.frame);
+            if (at < 0) continue;
+            m->nextIndex = at + 1;
+            if (at < index) {
+                reachedBefore = true;
+                continue;
+            }
+            if (at > index) break;
+            if (!m->cached) m->cached = av_frame_alloc();
+            if (m->cached) {
+                av_frame_unref(m->cached);
+                m->cachedIndex = av_frame_ref(m->cached, m->video.frame) == 0 ? index : -1;
+            }
+            bool ok = convertPicture(m, m->video.frame, pixels, bytesPerRow);
+            av_frame_unref(m->video.frame);
+            return ok;
+        }
+        if (reachedBefore || forward || key == 0) break;
+        --key;
+        if (!seekFor(m, key)) return false;
+    }
+    // The frame is missing (damaged or cut off); the next read seeks afresh.
+    m->nextIndex = -1;
+    return false;
+}
+
+bool readSound(MovieReader *m, int64_t first, int64_t count, const SoundLayout &layout, void *out) {
+    return m && m->sound && soundReaderRead(m->sound, first, count, layout, out);
+}
+
+}  // namespace zt::platform::movie
