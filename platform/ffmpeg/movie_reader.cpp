@@ -125,6 +125,22 @@ int64_t frameOfPicture(MovieReader *m, const AVFrame *frame) {
     return (it - m->times.begin()) - 1;
 }
 
+// The colour matrix and range the frame declares, as the command-line
+// tool's scaler takes them (an unknown matrix counts as BT.601).
+void matchColourDetails(SwsContext *scaler, const AVFrame *frame) {
+    const AVPixFmtDescriptor *pix = av_pix_fmt_desc_get(AVPixelFormat(frame->format));
+    if (!pix || (pix->flags & AV_PIX_FMT_FLAG_RGB)) return;
+    int *inverse, *table, inFull, outFull, brightness, contrast, saturation;
+    if (sws_getColorspaceDetails(scaler, &inverse, &inFull, &table, &outFull, &brightness, &contrast, &saturation) < 0)
+        return;
+    int space = frame->colorspace;
+    if (space < 1 || space > 10 || space == 8) space = AVCOL_SPC_BT470BG;
+    const int *coefficients = sws_getCoefficients(space);
+    if (frame->color_range != AVCOL_RANGE_UNSPECIFIED) inFull = frame->color_range == AVCOL_RANGE_JPEG;
+    sws_setColorspaceDetails(scaler, coefficients, inFull, coefficients, outFull,
+                             brightness, contrast, saturation);
+}
+
 bool convertPicture(MovieReader *m, const AVFrame *frame, uint8_t *pixels, int64_t bytesPerRow) {
     const VideoInfo &info = m->info;
     if (frame->format == AV_PIX_FMT_ARGB && frame->width == info.width && frame->height == info.height) {
@@ -134,14 +150,27 @@ bool convertPicture(MovieReader *m, const AVFrame *frame, uint8_t *pixels, int64
                         size_t(info.width) * 4);
         return true;
     }
-    // Bicubic is the command-line tool's choice too, so converted pixels match it.
+    // Pictures of YUV formats go through blue-green-red-alpha, the order the
+    // scaler has fast paths for (and the one the command-line tool asks for,
+    // so converted pixels match it); each pixel's bytes are then reversed.
+    const AVPixFmtDescriptor *pix = av_pix_fmt_desc_get(AVPixelFormat(frame->format));
+    const bool viaBgra = pix && !(pix->flags & AV_PIX_FMT_FLAG_RGB) && !(pix->flags & AV_PIX_FMT_FLAG_PAL);
+    // Bicubic is the command-line tool's choice too.
     m->scaler = sws_getCachedContext(m->scaler, frame->width, frame->height, AVPixelFormat(frame->format),
-                                     info.width, info.height, AV_PIX_FMT_ARGB, SWS_BICUBIC, nullptr, nullptr,
-                                     nullptr);
+                                     info.width, info.height, viaBgra ? AV_PIX_FMT_BGRA : AV_PIX_FMT_ARGB,
+                                     SWS_BICUBIC, nullptr, nullptr, nullptr);
     if (!m->scaler) return false;
+    matchColourDetails(m->scaler, frame);
     uint8_t *planes[4] = {pixels, nullptr, nullptr, nullptr};
     int strides[4] = {int(bytesPerRow), 0, 0, 0};
-    return sws_scale(m->scaler, frame->data, frame->linesize, 0, frame->height, planes, strides) == info.height;
+    if (sws_scale(m->scaler, frame->data, frame->linesize, 0, frame->height, planes, strides) != info.height)
+        return false;
+    if (viaBgra)
+        for (int y = 0; y < info.height; ++y) {
+            auto *row = reinterpret_cast<uint32_t *>(pixels + y * bytesPerRow);
+            for (int x = 0; x < info.width; ++x) row[x] = __builtin_bswap32(row[x]);
+        }
+    return true;
 }
 
 bool seekFor(MovieReader *m, size_t keyPosition) {

@@ -56,8 +56,8 @@ protected:
     }
     std::string probe(const std::string &path, const std::string &entries) {
         std::string out = folder / "probe.txt";
-        run("ffprobe -v error -select_streams v:0 -show_entries " + entries + " -of csv=p=0 '" + path + "' > '" +
-            out + "'");
+        std::system(("ffprobe -v error -select_streams v:0 -show_entries " + entries + " -of csv=p=0 '" + path +
+                     "' > '" + out + "' 2>/dev/null").c_str());
         std::string text = readAll(out);
         while (!text.empty() && (text.back() == '\n' || text.back() == ',')) text.pop_back();
         return text;
@@ -103,7 +103,7 @@ const Fixture Fixtures[] = {
     {"png.mov", "-f lavfi -i \"testsrc2=size=18x12:rate=30000/1001,scale=17:11\" -frames:v 5 -c:v png -pix_fmt rgb24", 17, 11, 5,
      29.97, 24},
     {"h264.mp4", "-f lavfi -i testsrc2=size=32x18:rate=25 -frames:v 14 -c:v libx264 -g 5 -bf 2 -pix_fmt yuv420p", 32,
-     18, 14, 25, 24, 2},  // the tool's YUV conversion rounds differently by a level or two
+     18, 14, 25, 24, 0},
 };
 
 TEST_F(Movies, FramesReadAsFfmpegDecodesThem) {
@@ -241,8 +241,8 @@ TEST_F(Movies, StreamRatesAndUncompressedFrameSizes) {
     // Uncompressed AVI frames are 24-bit rows padded to four bytes.
     EXPECT_EQ(probe(folder / "r25.avi", "stream=codec_tag"), "0x0000");
     std::string sizes = folder / "sizes.txt";
-    run("ffprobe -v error -select_streams v:0 -show_entries packet=size -of csv=p=0 '" + (folder / "r25.avi") +
-        "' > '" + sizes + "'");
+    std::system(("ffprobe -v error -select_streams v:0 -show_entries packet=size -of csv=p=0 '" +
+                 (folder / "r25.avi") + "' > '" + sizes + "' 2>/dev/null").c_str());
     EXPECT_EQ(readAll(sizes), "200\n200\n");  // 13 x 3 bytes rounded up to 40, 5 rows
 }
 
