@@ -125,6 +125,16 @@ int64_t frameOfPicture(MovieReader *m, const AVFrame *frame) {
     return (it - m->times.begin()) - 1;
 }
 
+// Reverses the bytes of each 32-bit pixel (alpha-red-green-blue <-> blue-green-red-alpha).
+void reverseBytes(uint8_t *row, int32_t count) {
+    for (int32_t x = 0; x < count; ++x) {
+        uint32_t v;
+        std::memcpy(&v, row + 4 * x, 4);
+        v = __builtin_bswap32(v);
+        std::memcpy(row + 4 * x, &v, 4);
+    }
+}
+
 // The colour matrix and range the frame declares, as the command-line
 // tool's scaler takes them (an unknown matrix counts as BT.601).
 void matchColourDetails(SwsContext *scaler, const AVFrame *frame) {
@@ -150,14 +160,15 @@ bool convertPicture(MovieReader *m, const AVFrame *frame, uint8_t *pixels, int64
                         size_t(info.width) * 4);
         return true;
     }
-    // Pictures of YUV formats go through blue-green-red-alpha, the order the
-    // scaler has fast paths for (and the one the command-line tool asks for,
-    // so converted pixels match it); each pixel's bytes are then reversed.
-    const AVPixFmtDescriptor *pix = av_pix_fmt_desc_get(AVPixelFormat(frame->format));
-    const bool viaBgra = pix && !(pix->flags & AV_PIX_FMT_FLAG_RGB) && !(pix->flags & AV_PIX_FMT_FLAG_PAL);
+    // Alpha-first sources would be read from a byte before each row.
+    if (frame->format == AV_PIX_FMT_ARGB || frame->format == AV_PIX_FMT_ABGR) return false;
+    // The scaler writes blue-green-red-alpha (its fast order, and the one the
+    // command-line tool asks for, so converted pixels match it); each pixel's
+    // bytes are then reversed. Its alpha-first orders would write a byte
+    // before each row.
     // Bicubic is the command-line tool's choice too.
     m->scaler = sws_getCachedContext(m->scaler, frame->width, frame->height, AVPixelFormat(frame->format),
-                                     info.width, info.height, viaBgra ? AV_PIX_FMT_BGRA : AV_PIX_FMT_ARGB,
+                                     info.width, info.height, AV_PIX_FMT_BGRA,
                                      SWS_BICUBIC, nullptr, nullptr, nullptr);
     if (!m->scaler) return false;
     matchColourDetails(m->scaler, frame);
@@ -165,11 +176,7 @@ bool convertPicture(MovieReader *m, const AVFrame *frame, uint8_t *pixels, int64
     int strides[4] = {int(bytesPerRow), 0, 0, 0};
     if (sws_scale(m->scaler, frame->data, frame->linesize, 0, frame->height, planes, strides) != info.height)
         return false;
-    if (viaBgra)
-        for (int y = 0; y < info.height; ++y) {
-            auto *row = reinterpret_cast<uint32_t *>(pixels + y * bytesPerRow);
-            for (int x = 0; x < info.width; ++x) row[x] = __builtin_bswap32(row[x]);
-        }
+    for (int y = 0; y < info.height; ++y) reverseBytes(pixels + y * bytesPerRow, info.width);
     return true;
 }
 

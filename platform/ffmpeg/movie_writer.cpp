@@ -27,6 +27,7 @@ struct MovieWriter {
     SwsContext *converter = nullptr;
     VideoSettings video;
     int64_t frames = 0;
+    std::vector<uint8_t> bgra;  // the frame in the scaler's order
     // Sound.
     AVStream *soundStream = nullptr;
     SoundLayout sound;
@@ -190,11 +191,25 @@ bool writeVideoFrame(MovieWriter *w, const uint8_t *pixels, int64_t bytesPerRow)
     if (!w || !w->encoder || !pixels || w->failed || !writeHeader(w)) return false;
     if (av_frame_make_writable(w->frame) < 0) return false;
     const VideoSettings &s = w->video;
-    w->converter = sws_getCachedContext(w->converter, s.width, s.height, AV_PIX_FMT_ARGB, s.width, s.height,
+    // The scaler reads blue-green-red-alpha: its alpha-first orders would
+    // read a byte before each row.
+    const size_t rowBytes = size_t(s.width) * 4;
+    w->bgra.resize(rowBytes * size_t(s.height));
+    for (int y = 0; y < s.height; ++y) {
+        const uint8_t *from = pixels + y * bytesPerRow;
+        uint8_t *to = w->bgra.data() + size_t(y) * rowBytes;
+        for (int x = 0; x < s.width; ++x) {
+            to[4 * x] = from[4 * x + 3];
+            to[4 * x + 1] = from[4 * x + 2];
+            to[4 * x + 2] = from[4 * x + 1];
+            to[4 * x + 3] = from[4 * x];
+        }
+    }
+    w->converter = sws_getCachedContext(w->converter, s.width, s.height, AV_PIX_FMT_BGRA, s.width, s.height,
                                         AVPixelFormat(w->frame->format), SWS_BICUBIC, nullptr, nullptr, nullptr);
     if (!w->converter) return false;
-    const uint8_t *from[4] = {pixels, nullptr, nullptr, nullptr};
-    const int strides[4] = {int(bytesPerRow), 0, 0, 0};
+    const uint8_t *from[4] = {w->bgra.data(), nullptr, nullptr, nullptr};
+    const int strides[4] = {int(rowBytes), 0, 0, 0};
     sws_scale(w->converter, from, strides, 0, s.height, w->frame->data, w->frame->linesize);
     w->frame->pts = w->frames++;
     if (avcodec_send_frame(w->encoder, w->frame) < 0) return false;
