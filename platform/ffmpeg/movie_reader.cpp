@@ -135,6 +135,34 @@ void reverseBytes(uint8_t *row, int32_t count) {
     }
 }
 
+// Packed RGB pictures are only reordered: one pass, the same bytes the
+// scaler gives. The channel places are constants so the loops vectorise.
+template <int Step, int R, int G, int B, int A>
+void reorderRows(const AVFrame *frame, uint8_t *pixels, int64_t bytesPerRow) {
+    for (int y = 0; y < frame->height; ++y) {
+        const uint8_t *from = frame->data[0] + int64_t(y) * frame->linesize[0];
+        uint8_t *to = pixels + y * bytesPerRow;
+        for (int x = 0; x < frame->width; ++x) {
+            const uint8_t *p = from + Step * x;
+            const uint32_t word = uint32_t(A < 0 ? 255 : p[A < 0 ? 0 : A]) | uint32_t(p[R]) << 8 |
+                                  uint32_t(p[G]) << 16 | uint32_t(p[B]) << 24;
+            std::memcpy(to + 4 * x, &word, 4);  // bytes alpha, red, green, blue
+        }
+    }
+}
+
+bool convertPacked(const AVFrame *frame, uint8_t *pixels, int64_t bytesPerRow) {
+    switch (frame->format) {
+    case AV_PIX_FMT_RGB24: reorderRows<3, 0, 1, 2, -1>(frame, pixels, bytesPerRow); return true;
+    case AV_PIX_FMT_BGR24: reorderRows<3, 2, 1, 0, -1>(frame, pixels, bytesPerRow); return true;
+    case AV_PIX_FMT_RGBA: reorderRows<4, 0, 1, 2, 3>(frame, pixels, bytesPerRow); return true;
+    case AV_PIX_FMT_BGRA: reorderRows<4, 2, 1, 0, 3>(frame, pixels, bytesPerRow); return true;
+    case AV_PIX_FMT_RGB0: reorderRows<4, 0, 1, 2, -1>(frame, pixels, bytesPerRow); return true;
+    case AV_PIX_FMT_BGR0: reorderRows<4, 2, 1, 0, -1>(frame, pixels, bytesPerRow); return true;
+    default: return false;
+    }
+}
+
 // The colour matrix and range the frame declares, as the command-line
 // tool's scaler takes them (an unknown matrix counts as BT.601).
 void matchColourDetails(SwsContext *scaler, const AVFrame *frame) {
@@ -160,6 +188,8 @@ bool convertPicture(MovieReader *m, const AVFrame *frame, uint8_t *pixels, int64
                         size_t(info.width) * 4);
         return true;
     }
+    if (frame->width == info.width && frame->height == info.height && convertPacked(frame, pixels, bytesPerRow))
+        return true;
     // Alpha-first sources would be read from a byte before each row.
     if (frame->format == AV_PIX_FMT_ARGB || frame->format == AV_PIX_FMT_ABGR) return false;
     // The scaler writes blue-green-red-alpha (its fast order, and the one the

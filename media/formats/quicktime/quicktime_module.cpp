@@ -202,7 +202,7 @@ int qtReadFrame(ZTClip *clip, ZTBitmap *bitmap, long index, ZTFramePosition *off
     QuickTimeState *state = stateOf(clip);
     if (!state || !state->reader || !state->pictures || !clip->options) return 0;
     // Without stored alpha the graphics world has three components: opaque.
-    const bool opaque = clip->alphaMode != ZTAlphaStored;
+    const bool opaque = clip->alphaMode != ZTAlphaStored && clip->depth == 32;
     return readMovieFrame(state->reader, clip, bitmap, index, offset, width, height, &state->frame, opaque) ? 1 : 0;
 }
 
