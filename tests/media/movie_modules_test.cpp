@@ -89,7 +89,6 @@ struct Fixture {
     int width, height, frames;
     double rate;
     int depth;
-    int tolerance;  // 0: exact
 };
 
 const Fixture Fixtures[] = {
@@ -103,7 +102,7 @@ const Fixture Fixtures[] = {
     {"png.mov", "-f lavfi -i \"testsrc2=size=18x12:rate=30000/1001,scale=17:11\" -frames:v 5 -c:v png -pix_fmt rgb24", 17, 11, 5,
      29.97, 24},
     {"h264.mp4", "-f lavfi -i testsrc2=size=32x18:rate=25 -frames:v 14 -c:v libx264 -g 5 -bf 2 -pix_fmt yuv420p", 32,
-     18, 14, 25, 24, 0},
+     18, 14, 25, 24},
 };
 
 TEST_F(Movies, FramesReadAsFfmpegDecodesThem) {
@@ -127,7 +126,8 @@ TEST_F(Movies, FramesReadAsFfmpegDecodesThem) {
             int result = 0;
             sequential.push_back(asBgra(readFrame(clip, i, &result)));
             EXPECT_EQ(result, 1) << i;
-            EXPECT_LE(maxDifference(sequential[size_t(i)], expected[size_t(i)]), f.tolerance) << "frame " << i;
+            EXPECT_TRUE(sequential[size_t(i)] == expected[size_t(i)])
+                << "frame " << i << ", off by up to " << maxDifference(sequential[size_t(i)], expected[size_t(i)]);
         }
         std::mt19937 random(7);
         for (int k = 0; k < 20; ++k) {
@@ -369,6 +369,81 @@ TEST_F(Movies, LargeAndDamagedFilesFailCleanly) {
             }
             FreeClipZT(clip);
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Movies, OptionsBlocksAcrossCopiesAndByteOrders) {
+    using namespace zt::media;
+    ZTFormatDesc *aviModule = GetFormatModuleZT(const_cast<char *>("a.avi"));
+    ZTFormatDesc *qtModule = GetFormatModuleZT(const_cast<char *>("a.mov"));
+    ASSERT_NE(aviModule, nullptr);
+    ASSERT_NE(qtModule, nullptr);
+
+    // A copied AVI block carries the five words only; the module remakes its
+    // private settings from them when it needs them.
+    ZTClip *clip = NewClipZT();
+    ASSERT_EQ(clip->format, aviModule);
+    avi::AviOptions words{code("vidc"), code("MJPG"), 5, 900, 8000};
+    clip->options = avi::makeAviOptionsBlock(&words);
+    ZTClip *copy = CloneClipZT(clip, nullptr);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->options->size, 20u);
+    avi::CompressorSettings *settings = avi::settingsOf(copy);
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(settings->size, 64u);
+    EXPECT_EQ(settings->flags, avi::SettingsValid);
+    EXPECT_EQ(settings->handler, code("MJPG"));
+    EXPECT_EQ(settings->keyFrameRate, 5);
+    EXPECT_EQ(settings->quality, 8000);
+    EXPECT_EQ(copy->options->size, 20u);
+    EXPECT_EQ(avi::settingsOf(copy), settings);  // kept once made
+    // Without a byte-order operation the AVI block is dropped.
+    ClipConvertEndianOptionsZT(copy);
+    EXPECT_EQ(copy->options, nullptr);
+    FreeClipZT(copy);
+    FreeClipZT(clip);
+
+    // QuickTime blocks swap every field but the codec component.
+    ZTClip *movie = NewClipZT();
+    movie->format = qtModule;
+    movie->options = quicktime::makePictureOptions(code("rle "), 24, 512, 29.97);
+    quicktime::setWord(movie->options, quicktime::CodecComponentAt, 0x11223344);
+    const uint32_t sound = code("twos");
+    movie->audioOptions = makeOptionsBlock(&sound, 4);
+    const std::string before(static_cast<char *>(movie->options->data), 42);
+    ClipConvertEndianOptionsZT(movie);
+    EXPECT_EQ(quicktime::word(movie->options, quicktime::CodecTypeAt), 0x20656C72u);  // "rle " reversed
+    EXPECT_EQ(quicktime::word(movie->options, quicktime::CodecComponentAt), 0x11223344u);
+    EXPECT_EQ(quicktime::half(movie->options, quicktime::DepthAt), 24u << 8);
+    EXPECT_EQ(quicktime::word(movie->options, quicktime::SpatialQualityAt), 0x00020000u);  // 512 reversed
+    EXPECT_EQ(quicktime::word(movie->audioOptions, 0), 0x736F7774u);  // "twos" reversed
+    ClipConvertEndianOptionsZT(movie);
+    EXPECT_EQ(std::string(static_cast<char *>(movie->options->data), 42), before);
+    FreeClipZT(movie);
+}
+
+TEST_F(Movies, SoundOnlyQuickTimeMovies) {
+    struct Case {
+        const char *codec;
+        uint32_t formatFlags;
+    } cases[] = {{"pcm_s16be", 2}, {"pcm_s16le", 0}, {"pcm_u8", 1}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.codec);
+        std::string path = make(std::string("sound-") + c.codec + ".mov",
+                                std::string("-f lavfi -i sine=sample_rate=48000:duration=1 -c:a ") + c.codec);
+        ZTClip *clip = openStored(path);
+        ASSERT_NE(clip, nullptr);
+        EXPECT_EQ(clip->contents, 2u);
+        EXPECT_EQ(clip->width, 1);
+        EXPECT_EQ(clip->height, 1);
+        EXPECT_DOUBLE_EQ(clip->fileRate, 30);
+        EXPECT_EQ(clip->sourceFrames, 30);
+        EXPECT_EQ(clip->audioFormat.formatFlags, c.formatFlags);
+        FreeClipZT(clip);
     }
 }
 
