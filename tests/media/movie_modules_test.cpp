@@ -448,3 +448,33 @@ TEST_F(Movies, SoundOnlyQuickTimeMovies) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Movies, CodecsThatRefuseTheSizeFailTheCreate) {
+    ZTBitmap *picture = randomPicture(13, 7, 6);
+    for (const char *name : {"odd.avi", "odd.mp4"}) {
+        SCOPED_TRACE(name);
+        std::string path = folder / name;
+        const bool avi = std::string(name).ends_with(".avi");
+        EXPECT_FALSE(writeClip(path, {picture}, [&](ZTClip *clip) {
+            clip->format = GetFormatModuleZT(const_cast<char *>(path.c_str()));
+            if (avi) {
+                zt::media::avi::AviOptions words{code("vidc"), code("H264"), 0, 0, 5000};
+                clip->options = zt::media::makeOptionsBlock(&words, sizeof words);
+            } else {
+                clip->options = zt::media::quicktime::makePictureOptions(code("avc1"), 24, 512, 25);
+            }
+        }));
+        EXPECT_FALSE(std::filesystem::exists(path));  // the create failed and removed the half-made file
+    }
+    // An even size is accepted by the same codec.
+    ZTBitmap *even = randomPicture(16, 8, 6);
+    EXPECT_TRUE(writeClip(folder / "even.mp4", {even, even}, [&](ZTClip *clip) {
+        clip->format = GetFormatModuleZT(const_cast<char *>("even.mp4"));
+        clip->options = zt::media::quicktime::makePictureOptions(code("avc1"), 24, 512, 25);
+    }));
+    EXPECT_EQ(ffmpegFrames(folder / "even.mp4", 16, 8).size(), 2u);
+}
+
+}  // namespace

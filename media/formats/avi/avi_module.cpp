@@ -208,6 +208,8 @@ int aviCreate(ZTClip *clip, unsigned long) {
         state->settings = settings;
         state->pictures = true;
     }
+    // A file without streams gets its header (and refusal) when it is closed.
+    if ((state->pictures || state->sound) && !movie::beginMovie(state->writer)) return fail();
     clip->moduleData = state;
     return 1;
 }
