@@ -49,7 +49,7 @@ void describeStream(SoundReader *r) {
         frames = av_rescale_q(stream->duration, stream->time_base, AVRational{1, std::max(par->sample_rate, 1)});
     else if (r->decoder.format->duration > 0)
         frames = av_rescale(r->decoder.format->duration, par->sample_rate, AV_TIME_BASE);
-    r->info.sampleFrames = frames;
+    r->info.sampleFrames = std::max<int64_t>(frames, 0);  // a damaged header may claim anything
     r->info.codecTag = fromFFmpegTag(par->codec_tag);
 }
 

@@ -112,8 +112,8 @@ int aviOpen(ZTClip *clip, TagItem *) {
     if (movie::soundInfo(state->reader, &sound)) {
         if (!(contents & 1)) {
             clip->fileRate = 30;
-            clip->sourceFrames = int32_t(std::min<double>(
-                std::trunc(double(sound.sampleFrames) / sound.layout.sampleRate * 30), INT32_MAX));
+            clip->sourceFrames = int32_t(std::clamp<double>(
+                std::trunc(double(sound.sampleFrames) / sound.layout.sampleRate * 30), 0, INT32_MAX));
             clip->width = clip->height = 1;
         }
         clip->audioFormat.sampleRate = uint32_t(sound.layout.sampleRate);

@@ -74,8 +74,8 @@ int qtOpen(ZTClip *clip, TagItem *) {
             clip->audioFormat.formatFlags = sound.layout.bytesPerSample == 1 ? 1 : sound.layout.bigEndian ? 2 : 0;
             if (!hasVideo) {
                 clip->fileRate = 30;
-                clip->sourceFrames = int32_t(std::min<double>(
-                    std::trunc(double(sound.sampleFrames) / sound.layout.sampleRate * 30), INT32_MAX));
+                clip->sourceFrames = int32_t(std::clamp<double>(
+                    std::trunc(double(sound.sampleFrames) / sound.layout.sampleRate * 30), 0, INT32_MAX));
                 clip->width = clip->height = 1;
             }
         }
