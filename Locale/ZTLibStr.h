@@ -15,6 +15,7 @@
 #define ZTS_ThisFolder 500102
 #define ZTS_MenuMore 501001
 #define ZTS_VideoCompression 502000
+#define ZTS_CodecFrameSize 502001
 #define ZTS_KeyFileOpen 503000
 #define ZTS_KeyFileUnknownName 503001
 #define ZTS_KeyFileTwice 503002

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 
+#include "Locale/ZTLibStr.h"
 #include "files/system_errors.h"
 #include "media/format_registry.h"
 #include "media/formats/avi/avi_options.h"
@@ -200,7 +201,7 @@ int aviCreate(ZTClip *clip, unsigned long) {
         video.quality = settings->quality;
         if (!movie::addVideoStream(state->writer, video, &error)) {
             if (error == movie::MovieError::BadSettings)
-                UserMessageZT("Error: This codec requires a document size of %d x %d.", (clip->width + 1) & ~1,
+                UserMessageZT(static_cast<unsigned long>(ZTS_CodecFrameSize), (clip->width + 1) & ~1,
                               (clip->height + 1) & ~1);
             return fail();
         }
