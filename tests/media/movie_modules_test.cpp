@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <thread>
 
 #include "clip_support.h"
 #include "media/formats/avi/avi_options.h"
@@ -475,6 +476,35 @@ TEST_F(Movies, CodecsThatRefuseTheSizeFailTheCreate) {
         clip->options = zt::media::quicktime::makePictureOptions(code("avc1"), 24, 512, 25);
     }));
     EXPECT_EQ(ffmpegFrames(folder / "even.mp4", 16, 8).size(), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+using MoviesThreaded = Movies;
+
+// Codecs that allow frame threads decode on several threads; the frames are
+// those of one thread, in order and after seeks.
+TEST_F(MoviesThreaded, FrameThreadsGiveTheFramesOfOneThread) {
+    namespace movie = zt::platform::movie;
+    std::string path = make("threads.avi", "-f lavfi -i testsrc2=size=64x32:rate=25 -frames:v 12 -c:v ffvhuff");
+    movie::MovieError error;
+    movie::MovieReader *single = movie::openMovie(path.c_str(), movie::ReadOptions{false}, &error);
+    movie::MovieReader *threaded = movie::openMovie(path.c_str(), movie::ReadOptions{true}, &error);
+    ASSERT_NE(single, nullptr);
+    ASSERT_NE(threaded, nullptr);
+    movie::VideoInfo info;
+    ASSERT_TRUE(movie::videoInfo(threaded, &info));
+    EXPECT_TRUE(info.frameThreads || std::thread::hardware_concurrency() < 2);
+    std::vector<uint8_t> a(64 * 32 * 4), b(a.size());
+    for (int64_t i : {0, 1, 2, 3, 11, 5, 6, 0, 7, 10, 11}) {
+        ASSERT_TRUE(movie::readVideoFrame(single, i, a.data(), 64 * 4, 64, 32)) << i;
+        ASSERT_TRUE(movie::readVideoFrame(threaded, i, b.data(), 64 * 4, 64, 32)) << i;
+        EXPECT_TRUE(a == b) << "frame " << i;
+    }
+    movie::closeMovie(single);
+    movie::closeMovie(threaded);
 }
 
 }  // namespace
