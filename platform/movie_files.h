@@ -56,6 +56,7 @@ struct SoundInfo {
 // Reading. Options of openMovie.
 struct ReadOptions {
     bool frameThreads = true;      // decode with frame threads where the codec allows them
+    bool readAhead = true;         // decode the next frame on a thread of its own while one is used
 };
 
 // Opens a movie for reading; null with *error set when the file is no movie

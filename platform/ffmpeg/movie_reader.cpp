@@ -5,8 +5,11 @@
 // the codec reorders frames or the file has no index); a decoded frame is
 // placed by its time, so a damaged packet costs its own frame only.
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <new>
+#include <thread>
 
 #include "platform/ffmpeg/ffmpeg_internal.h"
 
@@ -17,8 +20,23 @@ extern "C" {
 
 namespace zt::platform::movie {
 
+// Decoding the frame after the one just read, on a thread of its own, while
+// the caller works on the one it has. The decoder belongs to this thread
+// from start() to wait().
+struct ReadAhead {
+    std::thread thread;
+    std::mutex lock;
+    std::condition_variable wake, done;
+    int64_t wanted = -1;  // frame asked for, not yet taken up
+    bool busy = false, stop = false;
+    int64_t index = -1;   // frame in `frame`, -1 none
+    AVFrame *frame = nullptr;
+};
+
 struct MovieReader {
     StreamDecoder video;
+    bool readAhead = false;
+    ReadAhead ahead;
     SoundReader *sound = nullptr;
     VideoInfo info;
     std::vector<int64_t> times;     // presentation time of frame i, ascending
@@ -218,6 +236,101 @@ bool seekFor(MovieReader *m, size_t keyPosition) {
 
 }  // namespace
 
+namespace {
+
+// Decodes frame `index` into `out` (seeking when it is not ahead of the
+// decoder); false when the file cannot deliver it.
+bool decodeFrame(MovieReader *m, int64_t index, AVFrame *out) {
+    // The key frame that starts the run holding `index`.
+    size_t key = size_t(std::upper_bound(m->keyFrames.begin(), m->keyFrames.end(), index) - m->keyFrames.begin());
+    key = key ? key - 1 : 0;
+    const bool forward = m->nextIndex >= 0 && m->nextIndex <= index && m->keyFrames[key] <= m->nextIndex;
+    if (!forward && !seekFor(m, key)) return false;
+    // A picture may belong before the key frame found for it when the codec
+    // reorders; then the key frame before is tried, a few at most.
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        bool reachedBefore = false;
+        while (nextDecodedFrame(&m->video)) {
+            int64_t at = frameOfPicture(m, m->video.frame);
+            if (at < 0) continue;
+            m->nextIndex = at + 1;
+            if (at < index) {
+                reachedBefore = true;
+                continue;
+            }
+            if (at > index) break;
+            av_frame_unref(out);
+            av_frame_move_ref(out, m->video.frame);
+            return true;
+        }
+        if (reachedBefore || forward || key == 0) break;
+        --key;
+        if (!seekFor(m, key)) return false;
+    }
+    // The frame is missing (damaged or cut off); the next read seeks afresh.
+    m->nextIndex = -1;
+    return false;
+}
+
+void aheadLoop(MovieReader *m) {
+    ReadAhead &a = m->ahead;
+    std::unique_lock<std::mutex> hold(a.lock);
+    for (;;) {
+        a.wake.wait(hold, [&] { return a.stop || a.wanted >= 0; });
+        if (a.stop) return;
+        const int64_t index = a.wanted;
+        a.wanted = -1;
+        a.busy = true;
+        hold.unlock();
+        const bool ok = decodeFrame(m, index, a.frame);
+        hold.lock();
+        a.index = ok ? index : -1;
+        a.busy = false;
+        a.done.notify_all();
+    }
+}
+
+// Hands the decoder to the read-ahead thread for frame `index`.
+void startAhead(MovieReader *m, int64_t index) {
+    ReadAhead &a = m->ahead;
+    if (!a.frame && !(a.frame = av_frame_alloc())) return;
+    if (!a.thread.joinable()) {
+        try {
+            a.thread = std::thread(aheadLoop, m);
+        } catch (...) {
+            m->readAhead = false;  // no thread to spare: read in turn
+            return;
+        }
+    }
+    std::lock_guard<std::mutex> hold(a.lock);
+    a.index = -1;
+    a.wanted = index;
+    a.wake.notify_one();
+}
+
+// Takes the decoder back once the read-ahead thread is done.
+void waitAhead(MovieReader *m) {
+    ReadAhead &a = m->ahead;
+    if (!a.thread.joinable()) return;
+    std::unique_lock<std::mutex> hold(a.lock);
+    a.done.wait(hold, [&] { return a.wanted < 0 && !a.busy; });
+}
+
+void stopAhead(MovieReader *m) {
+    ReadAhead &a = m->ahead;
+    if (a.thread.joinable()) {
+        {
+            std::lock_guard<std::mutex> hold(a.lock);
+            a.stop = true;
+            a.wake.notify_one();
+        }
+        a.thread.join();
+    }
+    av_frame_free(&a.frame);
+}
+
+}  // namespace
+
 MovieReader *openMovie(const char *path, const ReadOptions &options, MovieError *error) {
     auto *m = new (std::nothrow) MovieReader;
     if (!m) {
@@ -228,6 +341,7 @@ MovieReader *openMovie(const char *path, const ReadOptions &options, MovieError 
         delete m;
         return nullptr;
     }
+    m->readAhead = options.readAhead;
     if (m->video.stream >= 0) {
         buildFrameTable(m);
         fillVideoInfo(m);
@@ -254,6 +368,7 @@ MovieReader *openMovie(const char *path, const ReadOptions &options, MovieError 
 
 void closeMovie(MovieReader *m) {
     if (!m) return;
+    stopAhead(m);
     closeStreamDecoder(&m->video);
     closeSoundReader(m->sound);
     av_frame_free(&m->cached);
@@ -276,41 +391,20 @@ bool readVideoFrame(MovieReader *m, int64_t index, uint8_t *pixels, int64_t byte
     if (!m || m->video.stream < 0 || !pixels || index < 0 || index >= m->info.frameCount) return false;
     if (width != m->info.width || height != m->info.height || bytesPerRow < int64_t(width) * 4) return false;
     if (index == m->cachedIndex && m->cached) return convertPicture(m, m->cached, pixels, bytesPerRow);
-
-    // The key frame that starts the run holding `index`.
-    size_t key = size_t(std::upper_bound(m->keyFrames.begin(), m->keyFrames.end(), index) - m->keyFrames.begin());
-    key = key ? key - 1 : 0;
-    const bool forward = m->nextIndex >= 0 && m->nextIndex <= index && m->keyFrames[key] <= m->nextIndex;
-    if (!forward && !seekFor(m, key)) return false;
-    // A picture may belong before the key frame found for it when the codec
-    // reorders; then the key frame before is tried, a few at most.
-    for (int attempt = 0; attempt < 4; ++attempt) {
-        bool reachedBefore = false;
-        while (nextDecodedFrame(&m->video)) {
-            int64_t at = frameOfPicture(m, m->video.frame);
-            if (at < 0) continue;
-            m->nextIndex = at + 1;
-            if (at < index) {
-                reachedBefore = true;
-                continue;
-            }
-            if (at > index) break;
-            if (!m->cached) m->cached = av_frame_alloc();
-            if (m->cached) {
-                av_frame_unref(m->cached);
-                m->cachedIndex = av_frame_ref(m->cached, m->video.frame) == 0 ? index : -1;
-            }
-            bool ok = convertPicture(m, m->video.frame, pixels, bytesPerRow);
-            av_frame_unref(m->video.frame);
-            return ok;
-        }
-        if (reachedBefore || forward || key == 0) break;
-        --key;
-        if (!seekFor(m, key)) return false;
+    if (!m->cached && !(m->cached = av_frame_alloc())) return false;
+    waitAhead(m);
+    m->cachedIndex = -1;
+    if (m->ahead.index == index) {
+        av_frame_unref(m->cached);
+        av_frame_move_ref(m->cached, m->ahead.frame);
+        m->ahead.index = -1;
+    } else if (!decodeFrame(m, index, m->cached)) {
+        return false;
     }
-    // The frame is missing (damaged or cut off); the next read seeks afresh.
-    m->nextIndex = -1;
-    return false;
+    m->cachedIndex = index;
+    // The next frame decodes while this one is converted and used.
+    if (m->readAhead && index + 1 < m->info.frameCount) startAhead(m, index + 1);
+    return convertPicture(m, m->cached, pixels, bytesPerRow);
 }
 
 bool readSound(MovieReader *m, int64_t first, int64_t count, const SoundLayout &layout, void *out) {
