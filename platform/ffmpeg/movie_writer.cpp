@@ -111,6 +111,9 @@ bool addVideoStream(MovieWriter *w, const VideoSettings &s, MovieError *error) {
         *error = MovieError::NoEncoder;
         return false;
     }
+    // H.264 in 4:2:0 takes even sizes only; asked anyway, the encoder
+    // library refuses and leaks what it had set up.
+    if (row->id == AV_CODEC_ID_H264 && ((s.width | s.height) & 1)) return false;
     AVCodecContext *c = avcodec_alloc_context3(codec);
     if (!c) return false;
     c->width = s.width;
