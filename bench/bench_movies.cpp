@@ -39,10 +39,10 @@ const Movie Movies[] = {
 std::string pathOf(const Movie &m) { return folder + m.name; }
 
 bool makeMovies() {
-    folder = (std::filesystem::temp_directory_path() / "ztbench-movies/").string();
-    std::filesystem::create_directories(folder);
+    std::string pattern = (std::filesystem::temp_directory_path() / "ztbench-movies-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) return false;
+    folder = pattern + "/";
     for (const Movie &m : Movies) {
-        if (std::filesystem::exists(pathOf(m))) continue;
         std::string command = "ffmpeg -hide_banner -loglevel error -y -f lavfi -i testsrc2=size=1920x1080:rate=25 "
                               "-frames:v " + std::to_string(m.frames) + " " + m.args + " '" + pathOf(m) + "'";
         if (std::system(command.c_str()) != 0) return false;
@@ -172,5 +172,7 @@ int main(int argc, char **argv) {
     benchmark::RunSpecifiedBenchmarks();
     CleanUpZT();
     benchmark::Shutdown();
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);  // some hundred megabytes of movies
     return 0;
 }
