@@ -26,6 +26,7 @@
 #define ZTS_NoSuchFolder 500113
 #define ZTS_MenuMore 501001
 #define ZTS_VideoCompression 502000
+#define ZTS_CodecFrameSize 502001
 #define ZTS_KeyFileOpen 503000
 #define ZTS_KeyFileUnknownName 503001
 #define ZTS_KeyFileTwice 503002

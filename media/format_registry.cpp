@@ -16,8 +16,10 @@ struct BuiltInModule {
 };
 
 // Registration order decides between modules that accept the same file. The
-// AVI and QuickTime modules come first as they join the library.
+// AVI and QuickTime modules come first, the picture and memory modules last.
 constexpr BuiltInModule BuiltInModules[] = {
+    {formats::fillAviModule, false},
+    {formats::fillQuickTimeModule, true},
     {formats::fillFilmModule, false},
     {formats::fillFrameFileModule, false},
     {formats::fillPictureModule, false},

@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libmimalloc-dev
   libsdl2-dev libfreetype-dev libfontconfig1-dev fonts-dejavu-core libpng-dev
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
-  libpixman-1-dev
+  libpixman-1-dev ffmpeg
   xvfb xdotool x11-utils libx11-dev libxi-dev
   libcurl4-openssl-dev python3-aiosmtpd openssl
 )

@@ -40,7 +40,20 @@ ZTClip *FrameSink::create(const std::string &file, std::string *error) {
         FreeClipZT(clip);
         return nullptr;
     }
-    clip->format = nullptr;  // the name's extension chooses the module
+    // The name's extension chooses the module; without one that lists it the
+    // library would fall back to its default movie format under a wrong name.
+    clip->format = nullptr;
+    const unsigned long extension = ExtensionWordZT(file.c_str());
+    for (Node *n = ZTEnv->formatModuleList.head; n->succ && !clip->format && extension; n = n->succ) {
+        auto *module = reinterpret_cast<ZTFormatDesc *>(n);
+        for (int32_t i = 0; i < module->extCount && module->extensions; ++i)
+            if (module->extensions[i] == extension) clip->format = module;
+    }
+    if (!clip->format) {
+        *error = "cannot create " + file + ": no format module writes such files";
+        FreeClipZT(clip);
+        return nullptr;
+    }
     clip->width = settings_.width;
     clip->height = settings_.height;
     clip->contents = 1;

@@ -8,6 +8,8 @@
 
 namespace zt::media::formats {
 
+bool fillAviModule(ZTFormatDesc *module);
+bool fillQuickTimeModule(ZTFormatDesc *module);
 bool fillFilmModule(ZTFormatDesc *module);
 bool fillFrameFileModule(ZTFormatDesc *module);
 bool fillPictureModule(ZTFormatDesc *module);

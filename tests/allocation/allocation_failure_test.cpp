@@ -140,6 +140,7 @@ protected:
             fail("new clip");
         } else {
             copy->fileSpec = MakeFileSpecZT(out.c_str());
+            copy->format = nullptr;  // the name's extension chooses the module
             copy->width = 24;
             copy->height = 10;
             copy->contents = 1;

@@ -111,6 +111,7 @@ TEST_F(ZtviewHeadless, ScreenshotShowsTheLastFrameSteppedTo) {
 // Writes a frame file of three frames; the middle one translucent, with a stripe per row band.
 void writeThreeFrames(const std::string &path, long width, long height) {
     ZTClip *clip = NewClipZT();
+    clip->format = nullptr;  // the extension chooses the frame-file module
     clip->fileSpec = MakeFileSpecZT(path.c_str());
     clip->width = int32_t(width);
     clip->height = int32_t(height);
@@ -148,6 +149,27 @@ TEST_F(ZtviewHeadless, StepsWrapAroundTheEndOfTheClip) {
     ASSERT_TRUE(locate(picture, views[1], &left, &top));
     EXPECT_EQ(frameShownAt(picture, views, left, top), 1);
     EXPECT_FALSE(std::filesystem::exists(folder / "cache/ztlib/ztview-sample-2.ei"));  // no sample made
+}
+
+TEST_F(ZtviewHeadless, MoviesOfEveryFamilyPlay) {
+    if (std::system("ffmpeg -hide_banner -version >/dev/null 2>&1") != 0) GTEST_SKIP() << "ffmpeg is not installed";
+    for (const char *name : {"movie.avi", "movie.mov", "movie.mp4"}) {
+        SCOPED_TRACE(name);
+        std::string path = folder / name;
+        std::string make = "ffmpeg -hide_banner -loglevel error -y -f lavfi -i testsrc2=size=64x48:rate=1 -frames:v 3 "
+                           "-pix_fmt yuv420p '" + path + "' >/dev/null 2>&1";
+        ASSERT_EQ(std::system(make.c_str()), 0);
+        std::string shot = folder / "movie.png";
+        ASSERT_EQ(run({"--headless", "--frames", "2", "--screenshot", shot, path}), 0) << err;
+        EXPECT_NE(out.find("the last frame 1 ("), std::string::npos) << out;
+        Picture picture;
+        ASSERT_TRUE(readPng(shot, &picture));
+        std::vector<Picture> views = expectedViews(path);
+        ASSERT_EQ(views.size(), 3u);
+        long left = 0, top = 0;
+        ASSERT_TRUE(locate(picture, views[1], &left, &top));
+        EXPECT_EQ(frameShownAt(picture, views, left, top), 1);
+    }
 }
 
 TEST_F(ZtviewHeadless, LargeFramesAreScaledDownToFit) {

@@ -163,6 +163,7 @@ protected:
     std::string writeTelecine(int count, int32_t phase, int32_t fieldOrder) {
         std::string path = folder / ("telecine" + std::to_string(phase) + ".ei");
         ZTClip *clip = NewClipZT();
+        clip->format = nullptr;  // the extension chooses the module
         clip->fileSpec = MakeFileSpecZT(path.c_str());
         clip->width = 32, clip->height = 16, clip->contents = 1;
         clip->alphaMode = 0;

@@ -361,6 +361,7 @@ TEST_F(BuiltInModules, WrittenClipsReopenForReading) {
     for (const char *name : {"reopen.ei", "reopen.flm"}) {
         std::string path = folder / name;
         ZTClip *clip = NewClipZT();
+        clip->format = nullptr;  // the extension chooses the module
         clip->fileSpec = MakeFileSpecZT(path.c_str());
         clip->width = 8, clip->height = 8, clip->contents = 1, clip->alphaMode = 2, clip->alphaPremultiplied = 0;
         ASSERT_EQ(CreateClipZT(clip, 0), 1);

@@ -37,9 +37,24 @@ using FormatRegistry = ClipTest;
 
 TEST_F(FormatRegistry, BuiltInModulesInOrderOnce) {
     InitAllFormatModulesZT(nullptr);  // a second call adds nothing
-    ASSERT_EQ(List_Entries(&ZTEnv->formatModuleList), 4);
-    auto *film = reinterpret_cast<ZTFormatDesc *>(List_Entry(&ZTEnv->formatModuleList, 0));
-    auto *frames = reinterpret_cast<ZTFormatDesc *>(List_Entry(&ZTEnv->formatModuleList, 1));
+    // The movie modules come first: AVI, then QuickTime (the movie layer started).
+    ASSERT_EQ(List_Entries(&ZTEnv->formatModuleList), 6);
+    auto *avi = reinterpret_cast<ZTFormatDesc *>(List_Entry(&ZTEnv->formatModuleList, 0));
+    auto *quickTime = reinterpret_cast<ZTFormatDesc *>(List_Entry(&ZTEnv->formatModuleList, 1));
+    auto *film = reinterpret_cast<ZTFormatDesc *>(List_Entry(&ZTEnv->formatModuleList, 2));
+    auto *frames = reinterpret_cast<ZTFormatDesc *>(List_Entry(&ZTEnv->formatModuleList, 3));
+    EXPECT_EQ(avi->fileType, ZTFourCC("VfW "));
+    EXPECT_EQ(GetImportPropertiesZT(avi), 1870u);
+    EXPECT_EQ(avi->extensions[0], 0x61766900u);
+    EXPECT_EQ(quickTime->fileType, ZTFourCC("MooV"));
+    EXPECT_EQ(quickTime->fileCreator, ZTFourCC("TVOD"));
+    EXPECT_EQ(GetImportPropertiesZT(quickTime), 799u);
+    for (ZTFormatDesc *m : {avi, quickTime}) {
+        EXPECT_STRNE(m->node.name, "");
+        EXPECT_EQ(m->maxWidth, 32767);
+        EXPECT_EQ(m->typeCount, 1);
+        EXPECT_EQ(m->types[1], ZTFourCC("    "));
+    }
     EXPECT_EQ(film->fileType, ZTFourCC("Film"));
     EXPECT_EQ(frames->fileType, ZTFourCC("EIDI"));
     EXPECT_EQ(frames->fileCreator, ZTFourCC("EIAD"));
@@ -55,8 +70,8 @@ TEST_F(FormatRegistry, BuiltInModulesInOrderOnce) {
     EXPECT_EQ(frames->extensions[0], 0x65690000u);
 
     // The picture and memory modules close the list.
-    auto *picture = reinterpret_cast<ZTFormatDesc *>(List_Entry(&ZTEnv->formatModuleList, 2));
-    auto *memory = reinterpret_cast<ZTFormatDesc *>(List_Entry(&ZTEnv->formatModuleList, 3));
+    auto *picture = reinterpret_cast<ZTFormatDesc *>(List_Entry(&ZTEnv->formatModuleList, 4));
+    auto *memory = reinterpret_cast<ZTFormatDesc *>(List_Entry(&ZTEnv->formatModuleList, 5));
     EXPECT_EQ(picture->fileType, ZTFourCC("VPB "));
     EXPECT_EQ(picture->fileCreator, ZTFourCC("    "));
     ASSERT_EQ(picture->typeCount, 1);
@@ -83,8 +98,9 @@ TEST_F(FormatRegistry, ModulesFoundByExtension) {
     struct Case {
         const char *path;
         int module;  // list position, -1 none
-    } cases[] = {{"/x/take.flm", 0}, {"/x/take.FLM", 0}, {"take.ei", 1}, {"/a.b/take.eix", -1},
-                 {"/x/take.tif", -1}, {"/x.flm/take", -1}};
+    } cases[] = {{"/x/take.flm", 2}, {"/x/take.FLM", 2}, {"take.ei", 3}, {"/a.b/take.eix", -1},
+                 {"/x/take.tif", -1}, {"/x.flm/take", -1}, {"m.avi", 0}, {"m.MOV", 1},
+                 {"m.mp4", 1}, {"m.m4v", 1}};
     for (const Case &c : cases) {
         ZTFormatDesc *found = GetFormatModuleZT(c.path);
         if (c.module < 0) {
@@ -105,7 +121,7 @@ TEST_F(FormatRegistry, FirstRegisteredModuleWins) {
     ZTFormatDesc *later = addModule("Later", 0x666C6D00);
     later->probe = acceptEverything;
     EXPECT_EQ(GetFormatModuleZT("a.flm"),
-              reinterpret_cast<ZTFormatDesc *>(List_Entry(&ZTEnv->formatModuleList, 0)));
+              reinterpret_cast<ZTFormatDesc *>(List_Entry(&ZTEnv->formatModuleList, 2)));
     // The accept-all probe only answers for files nobody before it wants.
     EXPECT_EQ(GetFormatModuleZT("a.tif"), later);
 }
@@ -113,7 +129,9 @@ TEST_F(FormatRegistry, FirstRegisteredModuleWins) {
 TEST_F(FormatRegistry, NewClipsTakeTheLastDefaultModule) {
     ZTClip *plain = NewClipZT();
     ASSERT_NE(plain, nullptr);
-    EXPECT_EQ(plain->format, nullptr);  // neither built-in module is a default
+    // The AVI module is the one built-in default.
+    ASSERT_NE(plain->format, nullptr);
+    EXPECT_EQ(plain->format->fileType, ZTFourCC("VfW "));
     EXPECT_EQ(plain->seqStep, 1);
     EXPECT_EQ(plain->alphaPremultiplied, 1);
     EXPECT_EQ(plain->fillColour, 0xFF000000u);
@@ -131,6 +149,7 @@ TEST_F(FormatRegistry, NewClipsTakeTheLastDefaultModule) {
 
 TEST_F(FormatRegistry, CreateChoosesTheModuleByExtension) {
     ZTClip *clip = NewClipZT();
+    clip->format = nullptr;  // the extension chooses the module
     clip->fileSpec = MakeFileSpecZT((folder / "made.flm").c_str());
     clip->contents = 1;
     ASSERT_EQ(CreateClipZT(clip, 7), 1);
@@ -140,10 +159,14 @@ TEST_F(FormatRegistry, CreateChoosesTheModuleByExtension) {
     CloseClipZT(clip);
     FreeClipZT(clip);
 
+    // Without an extension the default module (AVI) takes the clip.
     ZTClip *unknown = NewClipZT();
+    unknown->format = nullptr;
     unknown->fileSpec = MakeFileSpecZT((folder / "noext").c_str());
-    EXPECT_EQ(CreateClipZT(unknown, 0), 0);
-    EXPECT_EQ(unknown->format, nullptr);
+    EXPECT_EQ(CreateClipZT(unknown, 0), 1);
+    ASSERT_NE(unknown->format, nullptr);
+    EXPECT_EQ(unknown->format->fileType, ZTFourCC("VfW "));
+    CloseClipZT(unknown);
     FreeClipZT(unknown);
     EXPECT_EQ(CreateClipZT(nullptr, 0), 0);
 }
@@ -295,6 +318,7 @@ TEST_F(FormatRegistry, DefaultNamesAndFileTypeRows) {
     ZTFormatDesc *sequence = addModule("Pictures", 0x76706200);
     sequence->exportProperties = sequenceBits;
     ZTClip *clip = NewClipZT();
+    clip->format = nullptr;
     char name[64] = "junk";
     MakeDefaultClipNameZT(clip, "shot", name);
     EXPECT_STREQ(name, "");  // no module

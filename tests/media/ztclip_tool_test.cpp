@@ -166,3 +166,31 @@ TEST_F(ZtclipTool, AFrameCountBeyondTheFileIsNotBelieved) {
 }
 
 }  // namespace
+
+namespace {
+
+// Movies convert to the other formats and back to movies: opaque pictures
+// through the uncompressed AVI and the QuickTime default keep every pixel.
+TEST_F(ZtclipTool, ConvertsMovies) {
+    std::vector<ZTBitmap *> frames;
+    for (int i = 0; i < 3; ++i) {
+        frames.push_back(randomPicture(21, 11, uint32_t(40 + i)));
+        FillAlphaZT(frames.back(), 255);
+    }
+    std::string film = folder / "in.flm";
+    ASSERT_TRUE(writeClip(film, frames, [](ZTClip *c) { c->fileRate = 25; }));
+    std::string errors, output;
+    ASSERT_EQ(run("convert " + q(film) + " " + q(folder / "a.avi"), &errors), 0) << errors;
+    ASSERT_EQ(run("convert " + q(folder / "a.avi") + " " + q(folder / "b.mov"), &errors), 0) << errors;
+    ASSERT_EQ(run("convert " + q(folder / "b.mov") + " " + q(folder / "c.ei"), &errors), 0) << errors;
+    for (const char *name : {"a.avi", "b.mov", "c.ei"}) {
+        auto back = readAllFrames(folder / name);
+        ASSERT_EQ(back.size(), frames.size()) << name;
+        for (size_t i = 0; i < frames.size(); ++i) EXPECT_TRUE(samePixels(back[i], frames[i])) << name << " " << i;
+    }
+    ASSERT_EQ(run("info " + q(folder / "b.mov"), &errors, &output), 0) << errors;
+    EXPECT_NE(output.find("QuickTime Movie"), std::string::npos) << output;
+    EXPECT_NE(output.find("frames:      3"), std::string::npos) << output;
+}
+
+}  // namespace
