@@ -21,6 +21,8 @@ struct BuiltInModule {
 constexpr BuiltInModule BuiltInModules[] = {
     {formats::fillFilmModule, false},
     {formats::fillFrameFileModule, false},
+    // Last of all, so the modules before it keep their files.
+    {formats::fillImageFilesModule, false},
 };
 
 uint32_t *codeArray(int count, const uint32_t *values) {

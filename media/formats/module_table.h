@@ -10,6 +10,8 @@ namespace zt::media::formats {
 
 bool fillFilmModule(ZTFormatDesc *module);
 bool fillFrameFileModule(ZTFormatDesc *module);
+// Picture files through OpenImageIO; registered after every other built-in module.
+bool fillImageFilesModule(ZTFormatDesc *module);
 
 }  // namespace zt::media::formats
 

@@ -31,7 +31,7 @@ using FormatRegistry = ClipTest;
 
 TEST_F(FormatRegistry, BuiltInModulesInOrderOnce) {
     InitAllFormatModulesZT(nullptr);  // a second call adds nothing
-    ASSERT_EQ(List_Entries(&ZTEnv->formatModuleList), 2);
+    ASSERT_EQ(List_Entries(&ZTEnv->formatModuleList), 3);
     auto *film = reinterpret_cast<ZTFormatDesc *>(List_Entry(&ZTEnv->formatModuleList, 0));
     auto *frames = reinterpret_cast<ZTFormatDesc *>(List_Entry(&ZTEnv->formatModuleList, 1));
     EXPECT_EQ(film->fileType, ZTFourCC("Film"));
@@ -47,6 +47,11 @@ TEST_F(FormatRegistry, BuiltInModulesInOrderOnce) {
     }
     EXPECT_EQ(film->extensions[0], 0x666C6D00u);
     EXPECT_EQ(frames->extensions[0], 0x65690000u);
+    // The image-file module comes last and takes the picture formats.
+    auto *images = reinterpret_cast<ZTFormatDesc *>(List_Entry(&ZTEnv->formatModuleList, 2));
+    EXPECT_EQ(GetImportPropertiesZT(images), unsigned(ZTFP_Alpha | ZTFP_Read | ZTFP_Write));
+    for (const char *name : {"a.png", "a.jpg", "a.jpeg", "a.tif", "a.tiff", "a.exr", "a.dpx", "a.tga", "a.bmp"})
+        EXPECT_EQ(GetFormatModuleZT(const_cast<char *>(name)), images) << name;
     EXPECT_EQ(GetImportPropertiesZT(nullptr), 0u);
     EXPECT_EQ(GetExportPropertiesZT(nullptr), 0u);
 }
@@ -56,7 +61,7 @@ TEST_F(FormatRegistry, ModulesFoundByExtension) {
         const char *path;
         int module;  // list position, -1 none
     } cases[] = {{"/x/take.flm", 0}, {"/x/take.FLM", 0}, {"take.ei", 1}, {"/a.b/take.eix", -1},
-                 {"/x/take.tif", -1}, {"/x.flm/take", -1}};
+                 {"/x/take.tif", 2}, {"/x/take.qqq", -1}, {"/x.flm/take", -1}};
     for (const Case &c : cases) {
         ZTFormatDesc *found = GetFormatModuleZT(const_cast<char *>(c.path));
         if (c.module < 0) {
@@ -79,7 +84,7 @@ TEST_F(FormatRegistry, FirstRegisteredModuleWins) {
     EXPECT_EQ(GetFormatModuleZT(const_cast<char *>("a.flm")),
               reinterpret_cast<ZTFormatDesc *>(List_Entry(&ZTEnv->formatModuleList, 0)));
     // The accept-all probe only answers for files nobody before it wants.
-    EXPECT_EQ(GetFormatModuleZT(const_cast<char *>("a.tif")), later);
+    EXPECT_EQ(GetFormatModuleZT(const_cast<char *>("a.qqq")), later);
 }
 
 TEST_F(FormatRegistry, NewClipsTakeTheLastDefaultModule) {

@@ -1,0 +1,100 @@
+#include "media/formats/image_files/image_output.h"
+
+#include <OpenImageIO/imageio.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "media/formats/image_files/oiio_session.h"
+
+namespace zt::media::imagefiles {
+
+namespace {
+
+using OIIO::ImageOutput;
+using OIIO::ImageSpec;
+using OIIO::TypeDesc;
+
+}  // namespace
+
+bool canWrite(const char *path) {
+    if (!path) return false;
+    auto out = ImageOutput::create(path);
+    drainGlobalErrors();
+    return out != nullptr;
+}
+
+bool writePicture(const char *path, const ZTBitmap *bitmap, bool withAlpha, bool premultiplied) {
+    if (!path || !bitmap || bitmap->depth != 32 || !bitmap->pixels || bitmap->width <= 0 || bitmap->height <= 0)
+        return false;
+    auto out = ImageOutput::create(path);
+    if (!out) {
+        drainGlobalErrors();
+        return false;
+    }
+    const std::string format = out->format_name();
+    const bool alpha = withAlpha && out->supports("alpha");
+    const int channels = alpha ? 4 : 3;
+    const size_t pixels = size_t(bitmap->width) * size_t(bitmap->height);
+    const uint8_t *from = bitmap->pixels + bitmap->firstRowOffset;
+    const bool exr = format == "openexr", dpx = format == "dpx";
+    ImageSpec spec(bitmap->width, bitmap->height, channels, exr ? TypeDesc::HALF : dpx ? TypeDesc::UINT16 : TypeDesc::UINT8);
+    if (alpha) spec.alpha_channel = 3;
+    if (alpha && !premultiplied) spec.attribute("oiio:UnassociatedAlpha", 1);
+    if (dpx) spec.attribute("oiio:BitsPerSample", 10);
+    bool ok = false;
+    try {
+        if (exr) {
+            // Values as stored, v / 255; OpenEXR holds premultiplied colours, so
+            // straight ones are premultiplied here.
+            std::vector<float> samples(pixels * size_t(channels));
+            for (size_t i = 0; i < pixels; ++i) {
+                const uint8_t *p = from + i * 4;
+                const float a = p[0] / 255.0f, scale = alpha && !premultiplied ? a : 1.0f;
+                float *s = samples.data() + i * size_t(channels);
+                s[0] = p[1] / 255.0f * scale;
+                s[1] = p[2] / 255.0f * scale;
+                s[2] = p[3] / 255.0f * scale;
+                if (alpha) s[3] = a;
+            }
+            spec.erase_attribute("oiio:UnassociatedAlpha");
+            ok = out->open(path, spec) && out->write_image(TypeDesc::FLOAT, samples.data());
+        } else if (dpx) {
+            // 8-bit values scaled to the full 10-bit range, held in the top bits
+            // of 16-bit samples as the writer expects.
+            std::vector<uint16_t> samples(pixels * size_t(channels));
+            auto widen = [](uint8_t v) {
+                const uint16_t ten = uint16_t((v * 1023u + 127u) / 255u);
+                return uint16_t(ten << 6 | ten >> 4);
+            };
+            for (size_t i = 0; i < pixels; ++i) {
+                const uint8_t *p = from + i * 4;
+                uint16_t *s = samples.data() + i * size_t(channels);
+                s[0] = widen(p[1]);
+                s[1] = widen(p[2]);
+                s[2] = widen(p[3]);
+                if (alpha) s[3] = widen(p[0]);
+            }
+            ok = out->open(path, spec) && out->write_image(TypeDesc::UINT16, samples.data());
+        } else {
+            std::vector<uint8_t> samples(pixels * size_t(channels));
+            for (size_t i = 0; i < pixels; ++i) {
+                const uint8_t *p = from + i * 4;
+                uint8_t *s = samples.data() + i * size_t(channels);
+                s[0] = p[1];
+                s[1] = p[2];
+                s[2] = p[3];
+                if (alpha) s[3] = p[0];
+            }
+            ok = out->open(path, spec) && out->write_image(TypeDesc::UINT8, samples.data());
+        }
+    } catch (const std::bad_alloc &) {
+        ok = false;
+    }
+    ok = out->close() && ok;
+    drainErrors(*out);
+    return ok;
+}
+
+}  // namespace zt::media::imagefiles

@@ -1,0 +1,73 @@
+#include "media/formats/image_files/oiio_session.h"
+
+#include <algorithm>
+#include <mutex>
+#include <new>
+#include <vector>
+
+#include "media/formats/image_files/image_input.h"
+
+namespace zt::media::imagefiles {
+
+namespace {
+
+void configureOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        // Refuse sizes beyond the library's caps inside the readers too, before
+        // they allocate for what a hostile header claims.
+        OIIO::attribute("limits:imagesize_MB", int(MaxPixels * 4 * 4 / (1024 * 1024)));
+    });
+}
+
+}  // namespace
+
+std::unique_ptr<OIIO::ImageInput> openInput(const char *path) {
+    configureOnce();
+    OIIO::ImageSpec config;
+    config.attribute("oiio:UnassociatedAlpha", 1);
+    auto in = OIIO::ImageInput::open(path, &config);
+    if (!in) drainGlobalErrors();
+    return in;
+}
+
+void drainErrors(OIIO::ImageInput &in) {
+    (void)in.geterror();
+    drainGlobalErrors();
+}
+
+void drainErrors(OIIO::ImageOutput &out) {
+    (void)out.geterror();
+    drainGlobalErrors();
+}
+
+void drainGlobalErrors() { (void)OIIO::geterror(); }
+
+bool readBands(OIIO::ImageInput &in, const OIIO::ImageSpec &spec, int picture, int first, int last,
+               OIIO::TypeDesc type, int rows, const std::function<void(int, int, const uint8_t *)> &take) {
+    // Bands small enough to stay in the cache while they are used.
+    int band = spec.tile_width ? std::max(spec.tile_height, 1) : 32;
+    band = std::clamp(band, 1, 4096);
+    const size_t count = size_t(last - first + 1);
+    std::vector<uint8_t> samples;
+    try {
+        samples.resize(size_t(spec.width) * size_t(band) * count * type.size());
+    } catch (const std::bad_alloc &) {
+        return false;
+    }
+    rows = std::min(rows, spec.height);
+    for (int y = 0; y < rows; y += band) {
+        const int end = std::min(y + band, spec.height);
+        const bool ok =
+            spec.tile_width
+                ? in.read_tiles(picture, 0, spec.x, spec.x + spec.width, spec.y + y, spec.y + end, spec.z,
+                                spec.z + std::max(spec.depth, 1), first, last + 1, type, samples.data())
+                : in.read_scanlines(picture, 0, spec.y + y, spec.y + end, spec.z, first, last + 1, type,
+                                    samples.data());
+        if (!ok) return false;
+        take(y, std::min(end, rows) - y, samples.data());
+    }
+    return true;
+}
+
+}  // namespace zt::media::imagefiles
