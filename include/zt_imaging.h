@@ -327,6 +327,19 @@ enum : unsigned long {
 // The library's image resource as a new native bitmap at SuggestedDepthZT (free
 // with FreeBitmapZT); null when there is no such image. Main thread.
 ZT_API ZTNativeBitmap *GetImageZT(unsigned long imageId);
+// ---------------------------------------------------------------------------
+// Icons: 32-bit bitmaps with alpha, cached by id until clean-up. Main thread.
+
+// Loads every layer of an icon file (a file whose format presents layers as
+// streams) whose name reads as a nonzero decimal number as the icon of that
+// id, without the one-pixel frame around each layer. The name is taken in
+// the home folder unless it is a full path. 1 when the file opened, else 0.
+ZT_API int LoadIconFileZT(const char *name);
+// The icon of `id` (owned by the cache; do not free): the first one loaded,
+// else the library's image of that id, made opaque and kept. Null for id 0,
+// an unknown id, or when memory runs out.
+ZT_API ZTBitmap *FindIconZT(unsigned long id);
+
 // Size of the whole desktop and its bits per pixel; each output may be null.
 ZT_API void GetDisplayFormatZT(long *width, long *height, long *depth);
 // The depth native bitmaps should have: the display's, 24 for 8-bit displays.

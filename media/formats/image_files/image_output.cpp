@@ -42,7 +42,9 @@ bool writePicture(const char *path, const ZTBitmap *bitmap, bool withAlpha, bool
     ImageSpec spec(bitmap->width, bitmap->height, channels, exr ? TypeDesc::HALF : dpx ? TypeDesc::UINT16 : TypeDesc::UINT8);
     if (alpha) spec.alpha_channel = 3;
     if (alpha && !premultiplied) spec.attribute("oiio:UnassociatedAlpha", 1);
-    if (dpx) spec.attribute("oiio:BitsPerSample", 10);
+    // 10-bit DPX packs three samples to a word and loses the last samples of
+    // rows that do not fill a word, so pictures with alpha go to 16 bits.
+    if (dpx && !alpha) spec.attribute("oiio:BitsPerSample", 10);
     bool ok = false;
     try {
         if (exr) {
@@ -62,9 +64,10 @@ bool writePicture(const char *path, const ZTBitmap *bitmap, bool withAlpha, bool
             ok = out->open(path, spec) && out->write_image(TypeDesc::FLOAT, samples.data());
         } else if (dpx) {
             // 8-bit values scaled to the full 10-bit range, held in the top bits
-            // of 16-bit samples as the writer expects.
+            // of 16-bit samples as the writer expects (16-bit files: v x 257).
             std::vector<uint16_t> samples(pixels * size_t(channels));
-            auto widen = [](uint8_t v) {
+            auto widen = [alpha](uint8_t v) {
+                if (alpha) return uint16_t(v * 257u);
                 const uint16_t ten = uint16_t((v * 1023u + 127u) / 255u);
                 return uint16_t(ten << 6 | ten >> 4);
             };

@@ -13,7 +13,7 @@ bool canWrite(const char *path);
 // with alpha when `withAlpha` and the format holds one, marked premultiplied
 // or straight as `premultiplied` says (formats that store only straight alpha
 // get it unpremultiplied). 8-bit formats store the bytes; 10-bit DPX the
-// values scaled to its full range; OpenEXR half floats v / 255. False when
+// values scaled to its full range (16-bit DPX with alpha); OpenEXR half floats v / 255. False when
 // the file cannot be written.
 bool writePicture(const char *path, const ZTBitmap *bitmap, bool withAlpha, bool premultiplied);
 
