@@ -492,4 +492,26 @@ TEST_F(RenderPasses, SequenceFramesReadTheirOwnFile) {
     close(clip);
 }
 
+TEST_F(RenderPasses, ZtclipInfoListsStreamsAndGBufferChannels) {
+    const std::string tool = std::string(ZT_BUILD_DIR) + "ztclip";
+    if (!std::filesystem::exists(tool)) GTEST_SKIP() << "ztclip is not built here";
+    const std::string pages = folder / "pages.tif";
+    auto out = ImageOutput::create(pages);
+    ImageSpec specs[2] = {ImageSpec(4, 3, 3, TypeDesc::UINT8), ImageSpec(6, 5, 3, TypeDesc::UINT8)};
+    std::vector<uint8_t> px(6 * 5 * 3, 9);
+    ASSERT_TRUE(out->open(pages, 2, specs) && out->write_image(TypeDesc::UINT8, px.data()) &&
+                out->open(pages, specs[1], ImageOutput::AppendSubimage) && out->write_image(TypeDesc::UINT8, px.data()) &&
+                out->close());
+    const std::string text = folder / "info.txt";
+    ASSERT_EQ(std::system((tool + " info '" + path + "' '" + pages + "' >'" + text + "' 2>&1").c_str()), 0);
+    const std::string info = zt::test::readAll(text);
+    EXPECT_NE(info.find("G-buffers:   0 depth, 1 id (8-bit), 2 id (16-bit), 3 value (8 bytes), 4 value (4 bytes), "
+                        "11 value (8 bytes, second)"),
+              std::string::npos)
+        << info;
+    EXPECT_NE(info.find("streams:     2\n    1: (unnamed), 4 x 3, 24 bits\n    2: (unnamed), 6 x 5, 24 bits"),
+              std::string::npos)
+        << info;
+}
+
 }  // namespace
