@@ -1,6 +1,7 @@
 #include "media/formats/image_files/oiio_session.h"
 
 #include <algorithm>
+#include <cstring>
 #include <mutex>
 #include <new>
 #include <vector>
@@ -45,8 +46,10 @@ void drainGlobalErrors() { (void)OIIO::geterror(); }
 
 bool readBands(OIIO::ImageInput &in, const OIIO::ImageSpec &spec, int picture, int first, int last,
                OIIO::TypeDesc type, int rows, const std::function<void(int, int, const uint8_t *)> &take) {
-    // Bands small enough to stay in the cache while they are used.
+    // Bands small enough to stay in the cache while they are used, except for
+    // OpenEXR, whose reader decodes the chunks of one call in parallel.
     int band = spec.tile_width ? std::max(spec.tile_height, 1) : 32;
+    if (std::strcmp(in.format_name(), "openexr") == 0) band = std::max(band, spec.height);
     band = std::clamp(band, 1, 4096);
     const size_t count = size_t(last - first + 1);
     std::vector<uint8_t> samples;
