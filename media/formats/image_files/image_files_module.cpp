@@ -92,12 +92,19 @@ int imageReadFrame(ZTClip *clip, ZTBitmap *bitmap, long index, ZTFramePosition *
 }
 
 int imageWriteFrame(ZTClip *clip, ZTBitmap *bitmap, long index, ZTRectT<long> *region) {
-    if (!clip->fileSpec || !bitmap || bitmap->depth != 32) return 0;
+    if (!clip->fileSpec || !bitmap) return 0;
+    const bool alpha = clip->depth == 32 || (clip->depth == 0 && clip->alphaMode == ZTAlphaStored);
+    const bool premultiplied = clip->alphaMode == ZTAlphaStored && clip->alphaPremultiplied;
+    if (bitmap->depth == 64 || bitmap->depth == 128) {
+        // High-precision frames are stored as they are, alpha uninterpreted.
+        if (!writePicture(clip->fileSpec, bitmap, alpha, premultiplied)) return 0;
+        clip->sourceFrames = std::max<int32_t>(clip->sourceFrames, int32_t(std::max(index, 0L)) + 1);
+        return 1;
+    }
+    if (bitmap->depth != 32) return 0;
     ZTBitmap *stored = AllocBitmapZT(bitmap->width, bitmap->height, 32);
     if (!stored) return 0;
     InterpretAlphaZT(clip, bitmap, stored, region);
-    const bool alpha = clip->depth == 32 || (clip->depth == 0 && clip->alphaMode == ZTAlphaStored);
-    const bool premultiplied = clip->alphaMode == ZTAlphaStored && clip->alphaPremultiplied;
     const bool ok = writePicture(clip->fileSpec, stored, alpha, premultiplied);
     FreeBitmapZT(stored);
     if (ok) clip->sourceFrames = std::max<int32_t>(clip->sourceFrames, int32_t(std::max(index, 0L)) + 1);

@@ -74,6 +74,20 @@ void storeRows(const uint8_t *samples, int count, int first, const ColourChannel
     }
 }
 
+// The same into a high-precision bitmap: red, green, blue, alpha samples of
+// type T, `one` for the alpha of pictures without it.
+template <class T>
+void storeWideRows(const uint8_t *bytes, int count, int first, const ColourChannels &c, int width, uint8_t *target,
+                   T one) {
+    const T *samples = reinterpret_cast<const T *>(bytes);
+    const int r = c.red - first, g = (c.green < 0 ? c.red : c.green) - first,
+              b = (c.blue < 0 ? c.red : c.blue) - first, a = c.alpha - first;
+    for (int x = 0; x < width; ++x, samples += count, target += 4 * sizeof(T)) {
+        const T v[4] = {samples[r], samples[g], samples[b], c.alpha >= 0 ? samples[a] : one};
+        std::memcpy(target, v, sizeof v);
+    }
+}
+
 }  // namespace
 
 ColourChannels colourChannels(const ImageSpec &spec) {
@@ -134,7 +148,8 @@ bool describeFile(const char *path, FileInfo &info) {
 }
 
 bool readPicture(const char *path, int picture, ZTBitmap *bitmap) {
-    if (!path || !bitmap || bitmap->depth != 32 || !bitmap->pixels || picture < 0 || picture >= MaxPictures)
+    const bool wide = bitmap && (bitmap->depth == 64 || bitmap->depth == 128);
+    if (!path || !bitmap || (bitmap->depth != 32 && !wide) || !bitmap->pixels || picture < 0 || picture >= MaxPictures)
         return false;
     auto in = openInput(path);
     if (!in) return false;
@@ -151,13 +166,20 @@ bool readPicture(const char *path, int picture, ZTBitmap *bitmap) {
     const int width = std::min<int>(spec.width, bitmap->width);
     const int rows = std::min<int>(spec.height, bitmap->height);
     uint8_t *pixels = bitmap->pixels + bitmap->firstRowOffset;
-    const size_t sampleRow = size_t(spec.width) * size_t(count);
-    const bool ok = readBands(*in, spec, picture, first, last, TypeDesc::UINT8, rows,
-                              [&](int y, int n, const uint8_t *samples) {
-                                  for (int j = 0; j < n; ++j)
-                                      storeRows(samples + size_t(j) * sampleRow, count, first, c, width,
-                                                pixels + size_t(y + j) * size_t(bitmap->bytesPerRow));
-                              });
+    const TypeDesc type = bitmap->depth == 64 ? TypeDesc::UINT16 : bitmap->depth == 128 ? TypeDesc::FLOAT : TypeDesc::UINT8;
+    const size_t sampleRow = size_t(spec.width) * size_t(count) * type.size();
+    const bool ok = readBands(*in, spec, picture, first, last, type, rows, [&](int y, int n, const uint8_t *samples) {
+        for (int j = 0; j < n; ++j) {
+            const uint8_t *from = samples + size_t(j) * sampleRow;
+            uint8_t *to = pixels + size_t(y + j) * size_t(bitmap->bytesPerRow);
+            if (bitmap->depth == 64)
+                storeWideRows<uint16_t>(from, count, first, c, width, to, 65535);
+            else if (bitmap->depth == 128)
+                storeWideRows<float>(from, count, first, c, width, to, 1.0f);
+            else
+                storeRows(from, count, first, c, width, to);
+        }
+    });
     drainErrors(*in);
     if (!ok) return false;
     // What the picture does not cover stays transparent black.
@@ -166,7 +188,8 @@ bool readPicture(const char *path, int picture, ZTBitmap *bitmap) {
         if (j >= rows)
             std::memset(row, 0, size_t(bitmap->bytesPerRow));
         else if (width < bitmap->width)
-            std::memset(row + size_t(width) * 4, 0, size_t(bitmap->width - width) * 4);
+            std::memset(row + size_t(width) * size_t(bitmap->bytesPerPixel), 0,
+                        size_t(bitmap->width - width) * size_t(bitmap->bytesPerPixel));
     }
     return true;
 }

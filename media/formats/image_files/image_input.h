@@ -43,8 +43,10 @@ bool describeFile(const char *path, FileInfo &info);
 // blue bytes): the overlap of the picture and the bitmap is written, the rest of
 // the bitmap cleared. Grey pictures fill red, green and blue; pictures without
 // alpha are opaque. Samples deeper than 8 bits are rounded to 8, unchanged
-// otherwise (no colour conversion). False when the file is missing, damaged or
-// oversized.
+// otherwise (no colour conversion). A 64-bit bitmap gets 16-bit samples and a
+// 128-bit one floats, red, green, blue, alpha, exactly as far as the file's
+// samples fit them (16-bit and half or float files: exactly). False when the
+// file is missing, damaged or oversized.
 bool readPicture(const char *path, int picture, ZTBitmap *bitmap);
 
 // The extensions OpenImageIO reads pictures from (lower case, no dot), movie

@@ -25,9 +25,46 @@ bool canWrite(const char *path) {
     return out != nullptr;
 }
 
+namespace {
+
+// A high-precision bitmap (red, green, blue, alpha samples of 16 bits or
+// floats) written as its samples: 16-bit PNG, TIFF and DPX, float OpenEXR
+// and TIFF, so that they read back exactly.
+bool writeWide(ImageOutput &out, const char *path, const ZTBitmap *bitmap, bool withAlpha, bool premultiplied) {
+    const std::string format = out.format_name();
+    const bool alpha = withAlpha && out.supports("alpha");
+    const int channels = alpha ? 4 : 3;
+    const bool floats = bitmap->depth == 128;
+    TypeDesc stored = floats ? TypeDesc::FLOAT : TypeDesc::UINT16;
+    if (format == "openexr") stored = TypeDesc::FLOAT;
+    if (floats && (format == "png" || format == "dpx")) stored = TypeDesc::UINT16;
+    ImageSpec spec(bitmap->width, bitmap->height, channels, stored);
+    if (alpha) spec.alpha_channel = 3;
+    if (alpha && !premultiplied && format != "openexr") spec.attribute("oiio:UnassociatedAlpha", 1);
+    const OIIO::stride_t pixelBytes = OIIO::stride_t(bitmap->bytesPerPixel);
+    return out.open(path, spec) &&
+           out.write_image(floats ? TypeDesc::FLOAT : TypeDesc::UINT16, bitmap->pixels + bitmap->firstRowOffset,
+                           pixelBytes, OIIO::stride_t(bitmap->bytesPerRow));
+}
+
+}  // namespace
+
 bool writePicture(const char *path, const ZTBitmap *bitmap, bool withAlpha, bool premultiplied) {
-    if (!path || !bitmap || bitmap->depth != 32 || !bitmap->pixels || bitmap->width <= 0 || bitmap->height <= 0)
+    const bool wide = bitmap && (bitmap->depth == 64 || bitmap->depth == 128);
+    if (!path || !bitmap || (bitmap->depth != 32 && !wide) || !bitmap->pixels || bitmap->width <= 0 ||
+        bitmap->height <= 0)
         return false;
+    if (wide) {
+        auto out = ImageOutput::create(path);
+        if (!out) {
+            drainGlobalErrors();
+            return false;
+        }
+        bool ok = writeWide(*out, path, bitmap, withAlpha, premultiplied);
+        ok = out->close() && ok;
+        drainErrors(*out);
+        return ok;
+    }
     auto out = ImageOutput::create(path);
     if (!out) {
         drainGlobalErrors();
