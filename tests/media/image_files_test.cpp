@@ -355,6 +355,64 @@ TEST_F(ImageFiles, MultiPageTiffPagesAreStreams) {
     close(clip);
 }
 
+TEST_F(ImageFiles, HighPrecisionFramesKeepTheFilesSamples) {
+    const int w = 9, h = 5;
+    std::vector<uint16_t> sixteen(size_t(w) * h * 4);
+    std::mt19937 random(5);
+    for (auto &v : sixteen) v = uint16_t(random());
+    std::vector<float> floats(size_t(w) * h * 4);
+    for (size_t i = 0; i < floats.size(); ++i) floats[i] = float(int(i % 37) - 9) / 8.0f;  // -1.125 .. 3.375, exact in half floats
+    ASSERT_TRUE(writeWithOiio(folder / "deep.tif", w, h, 4, TypeDesc::UINT16, sixteen.data(), TypeDesc::UINT16,
+                              [](ImageSpec &) {}));
+    ASSERT_TRUE(writeWithOiio(folder / "deep.png", w, h, 4, TypeDesc::UINT16, sixteen.data(), TypeDesc::UINT16,
+                              [](ImageSpec &) {}));
+    ASSERT_TRUE(writeWithOiio(folder / "deep.exr", w, h, 4, TypeDesc::HALF, floats.data(), TypeDesc::FLOAT,
+                              [](ImageSpec &) {}));
+    struct Case {
+        const char *file;
+        long depth;
+        const void *samples;
+        const char *copy;  // written back through the clip layer
+    } cases[] = {{"deep.tif", 64, sixteen.data(), "copy.[####].tif"},
+                 {"deep.png", 64, sixteen.data(), "copy.[####].png"},
+                 {"deep.exr", 128, floats.data(), "copy.[####].exr"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        ZTClip *clip = open(folder / c.file);
+        ASSERT_NE(clip, nullptr);
+        ASSERT_TRUE(BeginClipIOZT(clip, TagDone));
+        ZTBitmap *frame = AllocBitmapZT(w, h, c.depth);
+        ASSERT_NE(frame, nullptr);
+        ASSERT_EQ(GetFrameZT(clip, frame, nullptr, nullptr, TagDone), 1);
+        EXPECT_EQ(std::memcmp(frame->pixels, c.samples, frame->byteSize), 0);
+        // A clip of a high-precision bitmap refuses what would change its values.
+        clip->flags |= ZTCF_Averaged;
+        EXPECT_EQ(GetFrameZT(clip, frame, nullptr, nullptr, TagDone), 0);
+        clip->flags &= ~uint32_t(ZTCF_Averaged);
+        close(clip);
+        // Written from the bitmap, read back by OpenImageIO: the same samples.
+        ZTClip *out = NewClipZT();
+        out->fileSpec = MakeFileSpecZT((folder / c.copy).c_str());
+        out->width = w, out->height = h, out->depth = 32, out->contents = 1, out->frameCount = 2;
+        out->alphaMode = ZTAlphaStored;
+        out->alphaPremultiplied = std::string(c.file).ends_with(".exr") ? 1 : 0;
+        ASSERT_TRUE(CreateClipZT(out, 0) && BeginClipIOZT(out, TagDone));
+        ZTTimeValue t1{1, out->frameRate};
+        EXPECT_EQ(AddFrameZT(out, frame, &t1, nullptr, TagDone), 1);
+        close(out);
+        std::string written = folder / c.copy;
+        written.replace(written.find("[####]"), 6, "0001");
+        ImageSpec config;
+        config.attribute("oiio:UnassociatedAlpha", 1);
+        auto in = ImageInput::open(written, &config);
+        ASSERT_TRUE(in);
+        std::vector<uint8_t> back(frame->byteSize);
+        ASSERT_TRUE(in->read_image(0, 0, 0, 4, c.depth == 64 ? TypeDesc::UINT16 : TypeDesc::FLOAT, back.data()));
+        EXPECT_EQ(std::memcmp(back.data(), c.samples, back.size()), 0);
+        FreeBitmapZT(frame);
+    }
+}
+
 // A render: colour with alpha and the passes of every G-buffer channel the
 // module fills, in their usual names.
 class RenderPasses : public ImageFiles {
