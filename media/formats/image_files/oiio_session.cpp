@@ -12,6 +12,10 @@ namespace zt::media::imagefiles {
 
 namespace {
 
+// The most a band of samples may take (a whole picture of 1920 x 1080 RGBA
+// floats fits).
+constexpr size_t MaxBandBytes = size_t(48) << 20;
+
 void configureOnce() {
     static std::once_flag once;
     std::call_once(once, [] {
@@ -48,10 +52,12 @@ bool readBands(OIIO::ImageInput &in, const OIIO::ImageSpec &spec, int picture, i
                OIIO::TypeDesc type, int rows, const std::function<void(int, int, const uint8_t *)> &take) {
     // Bands small enough to stay in the cache while they are used, except for
     // OpenEXR, whose reader decodes the chunks of one call in parallel.
-    int band = spec.tile_width ? std::max(spec.tile_height, 1) : 32;
-    if (std::strcmp(in.format_name(), "openexr") == 0) band = std::max(band, spec.height);
-    band = std::clamp(band, 1, 4096);
     const size_t count = size_t(last - first + 1);
+    const size_t rowBytes = std::max<size_t>(size_t(spec.width) * count * type.size(), 1);
+    int band = spec.tile_width ? std::max(spec.tile_height, 1) : 32;
+    if (std::strcmp(in.format_name(), "openexr") == 0)
+        band = std::max(band, int(std::min<size_t>(size_t(spec.height), MaxBandBytes / rowBytes)));
+    band = std::clamp(band, 1, 4096);
     std::vector<uint8_t> samples;
     try {
         samples.resize(size_t(spec.width) * size_t(band) * count * type.size());
