@@ -22,6 +22,9 @@ void configureOnce() {
         // Refuse sizes beyond the library's caps inside the readers too, before
         // they allocate for what a hostile header claims.
         OIIO::attribute("limits:imagesize_MB", int(MaxPixels * 4 * 4 / (1024 * 1024)));
+        // OpenEXR's core reader checks a header's claims before it allocates
+        // for them (the older one takes gigabytes for a forged chunk table).
+        OIIO::attribute("openexr:core", 1);
     });
 }
 
