@@ -119,6 +119,8 @@ TEST_F(ImageFiles, FilesWrittenByOpenImageIOReadAsItReadsThem) {
         {"rgba.exr", 4, 32, 1, [](ImageSpec &s) { s.set_format(TypeDesc::HALF); }},
         {"rgb.dpx", 3, 24, -1, [](ImageSpec &s) { s.set_format(TypeDesc::UINT16); s.attribute("oiio:BitsPerSample", 10); }},
         {"rgba.tga", 4, 32, 0, [](ImageSpec &) {}},
+        {"tiled.exr", 4, 32, 1, [](ImageSpec &s) { s.set_format(TypeDesc::HALF); s.tile_width = s.tile_height = 16; }},
+        {"tiled.tif", 3, 24, -1, [](ImageSpec &s) { s.tile_width = s.tile_height = 16; }},
         {"rgb.bmp", 3, 24, -1, [](ImageSpec &) {}},
     };
     const int w = 37, h = 23;

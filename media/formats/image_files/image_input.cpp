@@ -18,9 +18,10 @@ using OIIO::ImageInput;
 using OIIO::ImageSpec;
 using OIIO::TypeDesc;
 
+// Flat pictures within the caps (no deep data, no volumes).
 bool sizeAcceptable(const ImageSpec &spec) {
     return spec.width > 0 && spec.height > 0 && spec.width <= MaxSide && spec.height <= MaxSide &&
-           int64_t(spec.width) * spec.height <= MaxPixels && spec.nchannels > 0 && !spec.deep;
+           int64_t(spec.width) * spec.height <= MaxPixels && spec.nchannels > 0 && !spec.deep && spec.depth <= 1;
 }
 
 // Formats whose alpha is straight by convention when the reader does not say.

@@ -61,9 +61,11 @@ bool readBands(OIIO::ImageInput &in, const OIIO::ImageSpec &spec, int picture, i
     if (std::strcmp(in.format_name(), "openexr") == 0)
         band = std::max(band, int(std::min<size_t>(size_t(spec.height), MaxBandBytes / rowBytes)));
     band = std::clamp(band, 1, 4096);
+    // Tiles too large for a band of reasonable size are refused, not allocated.
+    if (rowBytes * size_t(band) > MaxBandBytes * 4) return false;
     std::vector<uint8_t> samples;
     try {
-        samples.resize(size_t(spec.width) * size_t(band) * count * type.size());
+        samples.resize(rowBytes * size_t(band));
     } catch (const std::bad_alloc &) {
         return false;
     }

@@ -105,7 +105,7 @@ bool readPasses(const char *path, int picture, unsigned long mask, ZTGBufferArra
     auto in = openInput(path);
     if (!in) return false;
     ImageSpec spec;
-    if (!in->seek_subimage(picture, 0, spec) || spec.deep || spec.width <= 0 || spec.height <= 0 ||
+    if (!in->seek_subimage(picture, 0, spec) || spec.deep || spec.depth > 1 || spec.width <= 0 || spec.height <= 0 ||
         spec.width > MaxSide || spec.height > MaxSide || int64_t(spec.width) * spec.height > MaxPixels) {
         drainErrors(*in);
         return false;
