@@ -39,7 +39,7 @@ std::vector<uint8_t> randomSamples(size_t count, uint32_t seed) {
     return v;
 }
 
-// Writes one picture with OpenImageIO; `setup` adjusts the spec.
+// Writes one picture with OpenImageIO; `setup` adjusts its ImageSpec.
 template <class Setup>
 bool writeWithOiio(const std::string &path, int w, int h, int channels, TypeDesc stored, const void *samples,
                    TypeDesc given, Setup setup) {

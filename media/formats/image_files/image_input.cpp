@@ -38,8 +38,7 @@ PictureInfo describePicture(const ImageSpec &spec, const std::string &format) {
     p.height = spec.height;
     const ColourChannels c = colourChannels(spec);
     p.hasAlpha = c.alpha >= 0;
-    const bool straight = spec.get_int_attribute("oiio:UnassociatedAlpha", 0) != 0 ||
-                          (straightByConvention(format) && format != "openexr");
+    const bool straight = spec.get_int_attribute("oiio:UnassociatedAlpha", 0) != 0 || straightByConvention(format);
     p.premultiplied = p.hasAlpha && !straight;
     p.bitsPerSample = spec.get_int_attribute("oiio:BitsPerSample", int(spec.format.size() * 8));
     p.floating = spec.format.is_floating_point();
@@ -47,8 +46,8 @@ PictureInfo describePicture(const ImageSpec &spec, const std::string &format) {
     return p;
 }
 
-// Turns `rows` rows of interleaved samples (channels first..first + count)
-// into bitmap rows.
+// Turns one row of interleaved 8-bit samples (channels first..first + count - 1)
+// into a bitmap row.
 void storeRows(const uint8_t *samples, int count, int first, const ColourChannels &c, int width, uint8_t *target) {
     const int r = c.red - first, g = c.green - first, b = c.blue - first, a = c.alpha - first;
     if (c.green < 0) {
