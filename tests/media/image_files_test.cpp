@@ -573,7 +573,12 @@ TEST_F(RenderPasses, ZtclipInfoListsStreamsAndGBufferChannels) {
                 out->open(pages, specs[1], ImageOutput::AppendSubimage) && out->write_image(TypeDesc::UINT8, px.data()) &&
                 out->close());
     const std::string text = folder / "info.txt";
-    ASSERT_EQ(std::system((tool + " info '" + path + "' '" + pages + "' >'" + text + "' 2>&1").c_str()), 0);
+    // The tool gets the same waivers for OpenImageIO's threads as this program.
+    const std::string waivers = folder.write("tsan.supp", __tsan_default_suppressions());
+    ASSERT_EQ(std::system(("TSAN_OPTIONS=suppressions='" + waivers + "' " + tool + " info '" + path + "' '" + pages +
+                           "' >'" + text + "' 2>&1")
+                              .c_str()),
+              0);
     const std::string info = zt::test::readAll(text);
     EXPECT_NE(info.find("G-buffers:   0 depth, 1 id (8-bit), 2 id (16-bit), 3 value (8 bytes), 4 value (4 bytes), "
                         "11 value (8 bytes, second)"),
