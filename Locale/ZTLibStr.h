@@ -56,6 +56,7 @@
 #define ZTS_FormatQuickTime 504004
 #define ZTS_FormatPicture 504005
 #define ZTS_FormatAVI 504006
+#define ZTS_FormatImageFiles 504007
 #define ZTS_SequenceTitle 505000
 #define ZTS_SequenceOpenAs 505001
 #define ZTS_SequenceWhole 505002

@@ -55,6 +55,7 @@ ZTBitmap *picture(int n) {
 bool writeClip(const std::string &path) {
     ZTClip *clip = NewClipZT();
     clip->fileSpec = MakeFileSpecZT(path.c_str());
+    clip->format = nullptr;  // the name's extension chooses the module
     clip->width = Width, clip->height = Height, clip->contents = 1;
     clip->alphaMode = ZTAlphaStored;
     clip->alphaPremultiplied = 0;

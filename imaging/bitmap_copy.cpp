@@ -46,7 +46,7 @@ void CopyBitmapZT(const ZTBitmap *source, ZTBitmap *destination, long sourceX, l
                   long height, long destX, long destY) {
     Plane src, dst;
     if (!planes(source, destination, src, dst) || src.depth != dst.depth) return;
-    if (src.depth != 32 && src.depth != 8) return;
+    if (src.depth != 32 && src.depth != 8 && src.depth != 64 && src.depth != 128) return;
     CopyArea a(sourceX, sourceY, width, height, destX, destY);
     a.defaultSize(src);
     // The whole block at once when the copy covers two bitmaps of one layout.

@@ -163,6 +163,12 @@ void gatherBytes(const uint8_t *row, const int32_t *cols, uint8_t *d, size_t n) 
     for (size_t i = 0; i < n; ++i) d[i] = row[cols[i]];
 }
 
+// Pixels of the high-precision depths, moved whole.
+template <int Bytes>
+void gatherWide(const uint8_t *row, const int32_t *cols, uint8_t *d, size_t n) {
+    for (size_t i = 0; i < n; ++i, d += Bytes) std::memcpy(d, row + ptrdiff_t(cols[i]) * Bytes, Bytes);
+}
+
 // Repeats a destination row whose every byte the gather writes.
 template <int Bytes>
 void repeatWhole(const uint8_t *above, uint8_t *d, size_t n) {
@@ -193,12 +199,16 @@ bool isNativeDepth(int depth) { return depth == 16 || depth == 24 || depth == 32
 void ScaleBitmapZT(const ZTBitmap *source, ZTBitmap *destination, const ZTRectT<long> *sourceRect,
                    const ZTRectT<long> *destRect) {
     if (!source || !destination || source->depth != destination->depth) return;
-    if (source->depth != 32 && source->depth != 8) return;
+    if (source->depth != 32 && source->depth != 8 && source->depth != 64 && source->depth != 128) return;
     Plane src, dst;
     ScalePlan plan;
     if (!prepare(source, destination, sourceRect, destRect, src, dst, plan)) return;
     if (src.depth == 32)
         scaleRows32(src, dst, plan, zt::blit::kernels().gather);
+    else if (src.depth == 64)
+        scaleRows(src, dst, plan, gatherWide<8>, repeatWhole<8>);
+    else if (src.depth == 128)
+        scaleRows(src, dst, plan, gatherWide<16>, repeatWhole<16>);
     else
         scaleRows(src, dst, plan, gatherBytes, repeatWhole<1>);
 }

@@ -9,7 +9,7 @@ namespace {
 // The record with its layout set, or null for an unsupported depth or a size
 // whose rows or block do not fit the record's 32-bit fields.
 ZTBitmap *newRecord(long width, long height, long depth) {
-    if (depth != 32 && depth != 8) return nullptr;
+    if (depth != 32 && depth != 8 && depth != 64 && depth != 128) return nullptr;
     if (width < 0 || height < 0) return nullptr;
     int64_t bytesPerPixel = depth >> 3;
     int64_t bytesPerRow = bytesPerPixel * width;

@@ -184,4 +184,33 @@ ZT_API int ExtractGBufferLayerZT(const ZTBitmap *source, ZTBitmap *destination, 
                                  const ZTGBufferArray &gbuffers, int mode, const ZTRectT<long> &rect,
                                  ZTGBufferArray *outGBuffers, unsigned long outMask);
 
+// ---------------------------------------------------------------------------
+// Reading G-buffers from clips (main thread, like every clip operation)
+
+struct ZTClip;
+struct ZTTimeValue;
+
+// Tags of GetGBuffersZT.
+enum : unsigned long {
+    ZTGB_Rect = 0x3000,    // ZTRectT<long>*: the part of the output image to deliver (default all of it)
+    ZTGB_Width = 0x3001,   // long: output image width (default the clip's width)
+    ZTGB_Height = 0x3002,  // long: output image height (default the clip's height)
+};
+
+// Delivers the channels of mask (as far as the clip's gbufferChannels has
+// them) of the frame at `time` (null: the clip's start), scaled to the output
+// size and cut to the rectangle as GetFrameZT would place the colour frame.
+// A slot holding a channel of the rectangle's size is reused, an empty one
+// gets a new channel, one of another size is left alone. When the clip has
+// fields and the duration is at most about one field, only the field at
+// `time` is kept (its rows copied over the other field's). The layer index
+// stays in slot 13 only when the mask asks for it. 1 when delivered; 0 for a
+// null clip or array, a zero mask, a rectangle outside the image, a frame
+// beyond the stored ones, a missing file of a sequence or a module that cannot
+// deliver (ZTERR_General when out of memory while scaling or cropping).
+ZT_API int GetGBuffersZT(ZTClip *clip, unsigned long mask, ZTGBufferArray *gbuffers, ZTTimeValue *time,
+                         ZTTimeValue *duration, TagItem *tags);
+ZT_API int GetGBuffersZT(ZTClip *clip, unsigned long mask, ZTGBufferArray *gbuffers, ZTTimeValue *time,
+                         ZTTimeValue *duration, ZTTagArg tag1, ...);
+
 #endif

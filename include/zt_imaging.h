@@ -7,12 +7,17 @@
 
 // The software bitmap: depth 32 (bytes alpha, red, green, blue) or 8; rows
 // top-down and packed. Callers read the fields directly: order and widths are fixed.
+// High precision: depth 64 holds red, green, blue, alpha as 16-bit values and
+// depth 128 the same as 32-bit floats (values outside 0..1 allowed). Only
+// allocation, the pixel functions, copies and scales between two bitmaps of
+// the same high depth, and frame reading and writing of clips whose module
+// handles them take such bitmaps; every other operation leaves them alone.
 struct ZTBitmap {
     int32_t width;
     int32_t height;
-    int32_t depth;           // 32 or 8
+    int32_t depth;           // 32 or 8; 64 or 128 for high precision
     int32_t bytesPerRow;     // width x bytesPerPixel
-    int32_t bytesPerPixel;   // 4 or 1
+    int32_t bytesPerPixel;   // 4 or 1; 8 or 16
     uint8_t *pixels;
     int32_t firstRowOffset;  // always 0 here
     uint32_t byteSize;       // bytesPerRow x height
@@ -86,7 +91,7 @@ ZT_API unsigned long DisableColorZT(unsigned long colour);
 // running (bitmaps come from the memory manager). Any thread may work on a
 // bitmap it owns; allocation and freeing follow the memory manager (any thread).
 
-// A private bitmap of depth 32 or 8, pixels not cleared. Null for another depth,
+// A private bitmap of depth 32, 8, 64 or 128, pixels not cleared. Null for another depth,
 // a negative size, a block past 4 GiB, or when memory runs out.
 ZT_API ZTBitmap *AllocBitmapZT(long width, long height, long depth);
 // A bitmap whose pixels are the named shared-memory block of exactly its byte
@@ -99,11 +104,15 @@ ZT_API ZTBitmap *AllocSharedBitmapZT(long width, long height, long depth, const 
 ZT_API void FreeBitmapZT(ZTBitmap *bitmap);
 
 // One pixel as 16-bit channels. An 8-bit bitmap reads into red only and writes
-// red's high byte. A null bitmap or a point outside it does nothing.
+// red's high byte; a 64-bit one holds the values exactly, a 128-bit one as
+// v / 65535 (read back clamped to 0..1 and rounded). A null bitmap or a point
+// outside it does nothing.
 ZT_API void ReadPixelZT(ZTBitmap *bitmap, long x, long y, ZTRGB *out);
 ZT_API void WritePixelZT(ZTBitmap *bitmap, long x, long y, ZTRGB *in);
 // One pixel as doubles (v / 255). An 8-bit bitmap reads into red only and
 // writes from alpha. Written values are not clamped: keep them in 0.0..1.0.
+// A 128-bit bitmap keeps the values as floats (outside 0..1 too); a 64-bit one
+// as v x 65535 rounded, clamped to 0..65535.
 ZT_API void ReadFloatPixelZT(ZTBitmap *bitmap, long x, long y, ZTFloatRGB *out);
 ZT_API void WriteFloatPixelZT(ZTBitmap *bitmap, long x, long y, ZTFloatRGB *in);
 
@@ -151,7 +160,7 @@ ZT_API void WriteFloatPixelZT(ZTNativeBitmap *bitmap, long x, long y, ZTFloatRGB
 // Any thread, on bitmaps no other thread is writing.
 
 // Copies width x height pixels (negative: the source's width or height) from
-// (sourceX, sourceY) to (destX, destY). Software to software: 32 to 32, 8 to 8.
+// (sourceX, sourceY) to (destX, destY). Software to software: 32 to 32, 8 to 8, 64 to 64, 128 to 128.
 ZT_API void CopyBitmapZT(const ZTBitmap *source, ZTBitmap *destination, long sourceX,
                          long sourceY, long width, long height, long destX, long destY);
 // Software 32 to native 16, 24 or 32 (alpha dropped, a 32-bit fourth byte kept).
@@ -334,6 +343,19 @@ enum : unsigned long {
 // The library's image resource as a new native bitmap at SuggestedDepthZT (free
 // with FreeBitmapZT); null when there is no such image. Main thread.
 ZT_API ZTNativeBitmap *GetImageZT(unsigned long imageId);
+// ---------------------------------------------------------------------------
+// Icons: 32-bit bitmaps with alpha, cached by id until clean-up. Main thread.
+
+// Loads every layer of an icon file (a file whose format presents layers as
+// streams) whose name reads as a nonzero decimal number as the icon of that
+// id, without the one-pixel frame around each layer. The name is taken in
+// the home folder unless it is a full path. 1 when the file opened, else 0.
+ZT_API int LoadIconFileZT(const char *name);
+// The icon of `id` (owned by the cache; do not free): the first one loaded,
+// else the library's image of that id, made opaque and kept. Null for id 0,
+// an unknown id, or when memory runs out.
+ZT_API ZTBitmap *FindIconZT(unsigned long id);
+
 // Size of the whole desktop and its bits per pixel; each output may be null.
 ZT_API void GetDisplayFormatZT(long *width, long *height, long *depth);
 // The depth native bitmaps should have: the display's, 24 for 8-bit displays.

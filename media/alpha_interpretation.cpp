@@ -3,6 +3,7 @@
 #include "media/alpha_interpretation.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace zt::media {
@@ -17,6 +18,16 @@ void matteBytes(const ZTClip *clip, int m[3]) {
         m[i] = v <= 0 ? 0 : v >= 255 ? 255 : int(v);
     }
 }
+
+// x / a for 0 < x < 65536 and 0 < a < 256, by multiplying with 2^32 / a
+// rounded up: exact, since the error stays below 1 / a for such x.
+const std::array<uint64_t, 256> Reciprocals = [] {
+    std::array<uint64_t, 256> r{};
+    for (uint64_t a = 1; a < 256; ++a) r[a] = (uint64_t(1) << 32) / a + 1;
+    return r;
+}();
+
+inline uint32_t dividedByAlpha(uint32_t x, int a) { return uint32_t((uint64_t(x) * Reciprocals[size_t(a)]) >> 32); }
 
 template <class PixelFn>
 void forEachPixel(ZTBitmap *bitmap, const ZTRectT<long> &rect, PixelFn fn) {
@@ -54,10 +65,10 @@ void interpretStoredAlpha(const ZTClip *clip, ZTBitmap *bitmap, const ZTRectT<lo
             forEachPixel(bitmap, rect, [&](uint8_t *p) {
                 int a = invert ? 255 - p[0] : p[0];
                 p[0] = uint8_t(a);
-                if (a == 0) return;
+                if (a == 0 || a == 255) return;  // opaque colours come back as they are
                 for (int i = 0; i < 3; ++i) {
-                    int c = (int(p[1 + i]) * 255 - (255 - a) * m[i]) / a;
-                    p[1 + i] = uint8_t(std::clamp(c, 0, 255));
+                    const int c = int(p[1 + i]) * 255 - (255 - a) * m[i];
+                    p[1 + i] = c <= 0 ? 0 : uint8_t(std::min<uint32_t>(dividedByAlpha(uint32_t(c), a), 255));
                 }
             });
         } else if (invert) {

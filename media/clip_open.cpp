@@ -7,6 +7,7 @@
 #include "foundation/tag_args.h"
 #include "media/footage_presets.h"
 #include "media/format_lookup.h"
+#include "media/sequence_template_file.h"
 #include "platform/file_system.h"
 #include "zt_files.h"
 
@@ -91,6 +92,13 @@ ZTClip *OpenClipZT(const char *path, TagItem *tags) {
         setError(path ? ZTERR_General : ZTERR_NotFound);
         FreeClipZT(clip);
         return nullptr;
+    }
+    // A sequence named by its template opens at its first file.
+    if (!FileExistsZT(clip->fileSpec)) {
+        if (char *first = zt::media::firstFileOfTemplate(clip->fileSpec)) {
+            FreeFileSpecZT(clip->fileSpec);
+            clip->fileSpec = first;
+        }
     }
     if (!FileExistsZT(clip->fileSpec)) {
         setError(ZTERR_NotFound);

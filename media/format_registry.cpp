@@ -24,6 +24,8 @@ constexpr BuiltInModule BuiltInModules[] = {
     {formats::fillFrameFileModule, false},
     {formats::fillPictureModule, false},
     {formats::fillMemoryModule, false},
+    // Last of all, so the modules before it keep their files.
+    {formats::fillImageFilesModule, false},
 };
 
 uint32_t *codeArray(int count, const uint32_t *values) {

@@ -15,6 +15,13 @@ int GetFrameZT(ZTClip *clip, ZTBitmap *bitmap, ZTTimeValue *time, ZTTimeValue *d
     const ZTTimeValue at = time ? *time : ZTTimeValue{0.0, clip->frameRate};
     const ZTTimeValue span = duration ? *duration : ZTTimeValue{1.0, clip->frameRate};
     const FrameGeometry geometry = geometryFromTags(bitmap, tags);
+    // High-precision frames are read whole as stored: no averaging, pulldown or fields.
+    if (isHighPrecision(bitmap)) {
+        if ((clip->flags & ZTCF_Averaged) || clip->pulldown) return 0;
+        const int32_t index = TimeToFrameIndex(&at, clip);
+        clip->lastFrame = index;
+        return readFrame(clip, index, bitmap, 0, geometry);
+    }
 
     if (clip->flags & ZTCF_Averaged)
         return averageFrames(clip, bitmap, at, span, geometry, clip->fieldOrder != 0 && clip->pulldown == 0);

@@ -43,9 +43,10 @@ void clearOutside(ZTBitmap *bitmap, const ZTRectT<long> &covered) {
             std::memset(row, 0, rowBytes);
             continue;
         }
-        std::memset(row, 0, size_t(covered.x) * 4);
+        const size_t bpp = size_t(bitmap->bytesPerPixel);
+        std::memset(row, 0, size_t(covered.x) * bpp);
         long end = covered.x + covered.width;
-        std::memset(row + end * 4, 0, size_t(bitmap->width - end) * 4);
+        std::memset(row + size_t(end) * bpp, 0, size_t(bitmap->width - end) * bpp);
     }
 }
 
@@ -79,7 +80,8 @@ int readStored(ZTClip *clip, int32_t stored, ZTBitmap *bitmap, const FrameGeomet
         return module->readFrame(clip, bitmap, index, &position, g.width, g.height, clip->streamIndex) ? 1 : 0;
     }
     BitmapHolder frame;
-    if (clip->width <= 0 || clip->height <= 0 || !(frame.bitmap = AllocBitmapZT(clip->width, clip->height, 32)))
+    if (clip->width <= 0 || clip->height <= 0 ||
+        !(frame.bitmap = AllocBitmapZT(clip->width, clip->height, isHighPrecision(bitmap) ? bitmap->depth : 32)))
         return 0;
     ZTFramePosition origin{0, 0};
     if (!module->readFrame(clip, frame.bitmap, index, &origin, clip->width, clip->height, clip->streamIndex))
@@ -123,7 +125,29 @@ FrameGeometry geometryFromTags(const ZTBitmap *bitmap, TagItem *tags) {
     return g;
 }
 
+// A frame into a high-precision bitmap: stored frames only (scratch frames
+// hold 8-bit pixels), cleared where nothing is read.
+static int readHighPrecision(ZTClip *clip, int32_t index, ZTBitmap *bitmap, const FrameGeometry &g) {
+    const ZTRectT<long> covered = coveredRect(g);
+    const int32_t limit = clip->runs ? runCoverage(clip) : clip->sourceFrames;
+    bool covers = true;
+    const int32_t frame = index >= 0 && index < limit ? lookupFrame(clip, index, &covers) : 0;
+    std::memset(bitmap->pixels + bitmap->firstRowOffset, 0, bitmap->byteSize);
+    if (index < 0 || index >= limit || !covers) return 1;  // outside the clip: nothing to show
+    if (frame < 0 || !clip->format || !clip->format->readFrame) return 0;
+    const int read = readStored(clip, frame, bitmap, g);
+    if (read <= 0) {
+        if (read == 0) files::setError(ZTERR_ModuleFailed);
+        std::memset(bitmap->pixels + bitmap->firstRowOffset, 0, bitmap->byteSize);
+        return 0;
+    }
+    clearOutside(bitmap, clippedToBitmap(covered, bitmap));
+    return 1;
+}
+
 int readFrame(ZTClip *clip, int32_t index, ZTBitmap *bitmap, int mode, const FrameGeometry &g) {
+    if (clip && (clip->flags & ZTCF_InIO) && isHighPrecision(bitmap) && bitmap->pixels)
+        return readHighPrecision(clip, index, bitmap, g);
     if (!clip || !(clip->flags & ZTCF_InIO) || !bitmap || bitmap->depth != 32 || !bitmap->pixels) return 0;
     const ZTRectT<long> covered = coveredRect(g);
     if (-long(g.x) >= bitmap->width || -long(g.y) >= bitmap->height || long(g.width) - g.x <= 0 ||

@@ -30,6 +30,13 @@ struct FrameGeometry {
 // error 17 when the module failed (filled).
 int readFrame(ZTClip *clip, int32_t index, ZTBitmap *bitmap, int mode, const FrameGeometry &geometry);
 
+// Bitmaps of depth 64 and 128. The reader hands them to the module as they
+// are (the module stores its samples in them or fails) and applies no alpha
+// interpretation or field filter; what the frame does not cover is cleared.
+inline bool isHighPrecision(const ZTBitmap *bitmap) {
+    return bitmap && (bitmap->depth == 64 || bitmap->depth == 128);
+}
+
 // The geometry of the ZTFR_ tags, defaulting to the whole bitmap.
 FrameGeometry geometryFromTags(const ZTBitmap *bitmap, TagItem *tags);
 

@@ -10,6 +10,7 @@ packages=(
   libsdl2-dev libfreetype-dev libfontconfig1-dev fonts-dejavu-core libpng-dev
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
   libpixman-1-dev ffmpeg
+  libopenimageio-dev openimageio-tools
   xvfb xdotool x11-utils libx11-dev libxi-dev
   libcurl4-openssl-dev python3-aiosmtpd openssl
 )

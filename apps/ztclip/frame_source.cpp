@@ -49,7 +49,11 @@ bool FrameSource::open(const std::string &path, std::string *error) {
         files_.push_back(path);
     }
     for (const std::string &file : files_) {
-        ZTClip *clip = OpenClipZT(file.c_str(), ZTOC_NoSequenceDialog, 1ul, TagDone);
+        // A file of a template is one frame of it, even when its module
+        // would find the sequence around it.
+        ZTClip *clip = sequence_ ? OpenClipZT(file.c_str(), ZTOC_NoSequenceDialog, 1ul,
+                                              ZTOC_SingleFrame, 1ul, TagDone)
+                                 : OpenClipZT(file.c_str(), ZTOC_NoSequenceDialog, 1ul, TagDone);
         if (!clip) {
             *error = "cannot open " + file + ": " + reason(GetErrorZT());
             return false;

@@ -51,6 +51,36 @@ const char *fieldName(int32_t order) {
     }
 }
 
+// The alternatives a file holds (parts, pages, layers), one line each.
+void printStreams(ZTClip *clip) {
+    const long count = List_Entries(&clip->streams);
+    if (count == 0) return;
+    std::printf("  streams:     %ld\n", count);
+    long number = 1;
+    for (Node *n = clip->streams.head; n->succ; n = n->succ, ++number) {
+        const auto *stream = reinterpret_cast<const ZTStreamNode *>(n);
+        std::printf("    %ld: %s%s%s, %d x %d, %d bits\n", number, n->name && *n->name ? "\"" : "",
+                    n->name && *n->name ? n->name : "(unnamed)", n->name && *n->name ? "\"" : "", stream->width,
+                    stream->height, stream->depth);
+    }
+}
+
+void printGBuffers(unsigned long channels) {
+    static const char *const names[ZTGBufferChannelCount] = {
+        "depth", "id (8-bit)", "id (16-bit)", "value (8 bytes)", "value (4 bytes)", "colour (HDR)",
+        "coverage", "value (3 bytes)", "render id", "colour", "transparency", "value (8 bytes, second)",
+        "weight", "layer index"};
+    if (!channels) return;
+    std::printf("  G-buffers:  ");
+    const char *separator = " ";
+    for (int c = 0; c < ZTGBufferChannelCount; ++c)
+        if (channels & (1ul << c)) {
+            std::printf("%s%d %s", separator, c, names[c]);
+            separator = ", ";
+        }
+    std::printf("\n");
+}
+
 int info(const std::string &path) {
     FrameSource source;
     std::string error;
@@ -96,6 +126,8 @@ int info(const std::string &path) {
     } else {
         std::printf("  numbering:   none (one file)\n");
     }
+    printStreams(clip);
+    printGBuffers(clip->gbufferChannels);
     return 0;
 }
 

@@ -14,6 +14,8 @@ bool fillFilmModule(ZTFormatDesc *module);
 bool fillFrameFileModule(ZTFormatDesc *module);
 bool fillPictureModule(ZTFormatDesc *module);
 bool fillMemoryModule(ZTFormatDesc *module);
+// Picture files through OpenImageIO; registered after every other built-in module.
+bool fillImageFilesModule(ZTFormatDesc *module);
 
 }  // namespace zt::media::formats
 

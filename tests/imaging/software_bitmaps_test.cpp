@@ -4,12 +4,13 @@
 
 using SoftwareBitmaps = ImagingTest;
 
-TEST_F(SoftwareBitmaps, AllocationAcceptsOnlyDepths32And8) {
+TEST_F(SoftwareBitmaps, AllocationAcceptsDepths32And8AndTheHighPrecisionOnes) {
     struct Case {
         long depth;
         bool made;
         int bytesPerRow;
-    } cases[] = {{32, true, 40}, {8, true, 10}, {24, false, 0}, {16, false, 0}, {0, false, 0}};
+    } cases[] = {{32, true, 40}, {8, true, 10}, {64, true, 80}, {128, true, 160}, {24, false, 0},
+                 {16, false, 0},  {48, false, 0}, {96, false, 0}, {0, false, 0}};
     for (const Case &c : cases) {
         ZTBitmap *b = AllocBitmapZT(10, 10, c.depth);
         SCOPED_TRACE(c.depth);

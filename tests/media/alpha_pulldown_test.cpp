@@ -265,3 +265,33 @@ TEST_F(Pulldown, ReplacingFilmFramesKeepsTheirFieldsApart) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every stored colour and alpha against every sort of matte: the reading rule
+// (c x 255 - (255 - a) x m) / a, clamped, with alpha 0 leaving colours alone.
+TEST_F(Alpha, PremultipliedReadingMatchesTheRuleForEveryValue) {
+    ZTClip *clip = NewClipZT();
+    ASSERT_NE(clip, nullptr);
+    clip->alphaMode = ZTAlphaStored;
+    clip->alphaPremultiplied = 1;
+    for (double matte : {0.0, 0.3, 1.0}) {
+        clip->matteColour = ZTFloatRGB{matte, matte, matte, 0};
+        const int m = int(matte * 255);
+        ZTBitmap *b = bitmap(256, 256);
+        for (int a = 0; a < 256; ++a)
+            for (int c = 0; c < 256; ++c) {
+                uint8_t *p = b->pixels + a * b->bytesPerRow + c * 4;
+                p[0] = uint8_t(a), p[1] = p[2] = p[3] = uint8_t(c);
+            }
+        zt::media::interpretStoredAlpha(clip, b, ZTRectT<long>{0, 0, 256, 256});
+        for (int a = 0; a < 256; ++a)
+            for (int c = 0; c < 256; ++c) {
+                const int expected = a == 0 ? c : std::clamp((c * 255 - (255 - a) * m) / a, 0, 255);
+                ASSERT_EQ(b->pixels[a * b->bytesPerRow + c * 4 + 1], expected) << "a " << a << " c " << c << " m " << m;
+            }
+    }
+    FreeClipZT(clip);
+}
+
+}  // namespace

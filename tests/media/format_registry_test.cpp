@@ -38,7 +38,7 @@ using FormatRegistry = ClipTest;
 TEST_F(FormatRegistry, BuiltInModulesInOrderOnce) {
     InitAllFormatModulesZT(nullptr);  // a second call adds nothing
     // The movie modules come first: AVI, then QuickTime (the movie layer started).
-    ASSERT_EQ(List_Entries(&ZTEnv->formatModuleList), 6);
+    ASSERT_EQ(List_Entries(&ZTEnv->formatModuleList), 7);
     auto *avi = reinterpret_cast<ZTFormatDesc *>(List_Entry(&ZTEnv->formatModuleList, 0));
     auto *quickTime = reinterpret_cast<ZTFormatDesc *>(List_Entry(&ZTEnv->formatModuleList, 1));
     auto *film = reinterpret_cast<ZTFormatDesc *>(List_Entry(&ZTEnv->formatModuleList, 2));
@@ -90,6 +90,11 @@ TEST_F(FormatRegistry, BuiltInModulesInOrderOnce) {
         EXPECT_EQ(m->maxHeight, 32767);
         EXPECT_EQ(m->exportProperties(m, nullptr), GetImportPropertiesZT(m));
     }
+    // The image-file module comes last and takes the picture formats.
+    auto *images = reinterpret_cast<ZTFormatDesc *>(List_Entry(&ZTEnv->formatModuleList, 6));
+    EXPECT_EQ(GetImportPropertiesZT(images), unsigned(ZTFP_Alpha | ZTFP_Read | ZTFP_Write));
+    for (const char *name : {"a.png", "a.jpg", "a.jpeg", "a.tif", "a.tiff", "a.exr", "a.dpx", "a.tga", "a.bmp"})
+        EXPECT_EQ(GetFormatModuleZT(name), images) << name;
     EXPECT_EQ(GetImportPropertiesZT(nullptr), 0u);
     EXPECT_EQ(GetExportPropertiesZT(nullptr), 0u);
 }
@@ -99,7 +104,7 @@ TEST_F(FormatRegistry, ModulesFoundByExtension) {
         const char *path;
         int module;  // list position, -1 none
     } cases[] = {{"/x/take.flm", 2}, {"/x/take.FLM", 2}, {"take.ei", 3}, {"/a.b/take.eix", -1},
-                 {"/x/take.tif", -1}, {"/x.flm/take", -1}, {"m.avi", 0}, {"m.MOV", 1},
+                 {"/x/take.tif", 6}, {"/x/take.qqq", -1}, {"/x.flm/take", -1}, {"m.avi", 0}, {"m.MOV", 1},
                  {"m.mp4", 1}, {"m.m4v", 1}};
     for (const Case &c : cases) {
         ZTFormatDesc *found = GetFormatModuleZT(c.path);
@@ -123,7 +128,7 @@ TEST_F(FormatRegistry, FirstRegisteredModuleWins) {
     EXPECT_EQ(GetFormatModuleZT("a.flm"),
               reinterpret_cast<ZTFormatDesc *>(List_Entry(&ZTEnv->formatModuleList, 2)));
     // The accept-all probe only answers for files nobody before it wants.
-    EXPECT_EQ(GetFormatModuleZT("a.tif"), later);
+    EXPECT_EQ(GetFormatModuleZT("a.qqq"), later);
 }
 
 TEST_F(FormatRegistry, NewClipsTakeTheLastDefaultModule) {

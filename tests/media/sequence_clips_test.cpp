@@ -60,7 +60,8 @@ protected:
         m->open = rawOpen, m->close = rawClose, m->create = rawCreate;
         m->readFrame = rawRead, m->writeFrame = rawWrite, m->probe = rawProbe;
         m->importProperties = rawBits, m->exportProperties = rawExportBits;
-        AddTail(&ZTEnv->formatModuleList, &m->node);
+        // Ahead of the built-in modules: the image-file module reads camera raw files too.
+        AddHead(&ZTEnv->formatModuleList, &m->node);
         module = m;
     }
     void frame(const std::string &name, uint32_t word) {

@@ -92,7 +92,7 @@ TEST_F(ZtclipTool, FailuresSayWhyAndExitNonZero) {
     EXPECT_EQ(run("convert " + q(damaged) + " " + q(folder / "x.flm"), &errors), 1);
     EXPECT_NE(errors.find("damaged"), std::string::npos) << errors;
     ASSERT_TRUE(writeClip(folder / "ok.ei", {solid(4, 4, 0xFF406080)}));
-    EXPECT_EQ(run("convert " + q(folder / "ok.ei") + " " + q(folder / "x.png"), &errors), 1);
+    EXPECT_EQ(run("convert " + q(folder / "ok.ei") + " " + q(folder / "x.qqq"), &errors), 1);
     EXPECT_NE(errors.find("no format module"), std::string::npos) << errors;
     EXPECT_EQ(run("convert " + q(folder / "ok.ei") + " " + q(folder / "x.flm") + " --frames 3-1", &errors), 2);
     EXPECT_EQ(run("frobnicate", &errors), 2);
