@@ -10,6 +10,7 @@
 #include "gui/gadgets/item_internal.h"
 #include "gui/loop/loop_state.h"
 #include "gui/loop/mouse_queue.h"
+#include "gui/menus/menu_internal.h"
 #include "gui/windows/native_windows.h"
 #include "gui/palettes/palette_activation.h"
 #include "gui/windows/window_controls.h"
@@ -537,6 +538,11 @@ void dispatch(const platform::Message &m) {
     // A key waits for its character only until the next message.
     if (s.keyPending && m.kind != K::Character) flushPendingKey();
     if (!ZTEnv) return;
+    // Open menus, and presses on the menu bar, take the input first.
+    if (menus::takeMessage(m)) {
+        if (ZTEnv) input().qualifiers &= ~OneEventQualifiers;
+        return;
+    }
     switch (m.kind) {
     case K::MouseMove: {
         // Moves waiting behind this one make it stale: only the newest is handled.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "gui/gadgets/gadget_controls.h"
+#include "gui/menus/menu_internal.h"
 #include "gui/gadgets/gadget_metrics.h"
 #include "gui/loop/input_state.h"
 #include "gui/gadgets/item_internal.h"
@@ -395,6 +396,7 @@ void paintWindow(platform::Window *native, const ZTRectT<long> &rect) {
     fill(p, rect, GetColorZT(Pen(1)));
     if (w->shownPalette) paintPalette(p, w->shownPalette);
     if (ZTEnv) paintWindowControls(w, dc, rect);
+    if (ZTEnv && w == mainWindowRecord()) menus::paintBar(dc, rect);
     if (ZTEnv) DrawEndZT(dc);
 }
 
