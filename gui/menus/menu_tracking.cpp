@@ -43,6 +43,7 @@ struct Tracking {
     bool fromBar = false;
     bool pressOnBar = false;   // the press that opened the menu was on its title
     bool altArmed = false;     // Alt went down with nothing else since
+    std::vector<uint32_t> keysDown;  // presses the menus took: their releases go too
 };
 
 Tracking &state() {
@@ -371,8 +372,14 @@ bool key(const platform::Message &m) {
         return true;
     }
     t.altArmed = false;
+    if (m.kind == platform::MessageKind::KeyUp) {
+        auto at = std::find(t.keysDown.begin(), t.keysDown.end(), m.keyCode);
+        if (at == t.keysDown.end()) return !t.levels.empty();
+        t.keysDown.erase(at);
+        return true;
+    }
     if (t.levels.empty()) return false;
-    if (m.kind == platform::MessageKind::KeyUp) return true;
+    if (t.keysDown.size() < 16) t.keysDown.push_back(m.keyCode);
     Level &deep = t.levels.back();
     int barIndex = t.fromBar ? barIndexOf(t.levels[0].menu) : -1;
     int bars = int(barMenus().size());
