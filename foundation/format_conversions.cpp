@@ -9,8 +9,10 @@ namespace {
 
 enum class Length { None, hh, h, l, ll, j, z, t, L };
 
-bool integerConversion(char c) { return std::strchr("diouxX", c) != nullptr; }
-bool realConversion(char c) { return std::strchr("fFeEgGaA", c) != nullptr; }
+// strchr would find the terminator itself: a cut-off conversion is none of these.
+bool oneOf(const char *set, char c) { return c && std::strchr(set, c) != nullptr; }
+bool integerConversion(char c) { return oneOf("diouxX", c); }
+bool realConversion(char c) { return oneOf("fFeEgGaA", c); }
 
 }  // namespace
 
@@ -21,8 +23,12 @@ Conversions conversionsOf(const char *format) {
         if (*p != '%') continue;
         ++p;
         if (*p == '%') continue;
+        if (!*p) {  // a lone % at the end
+            out.valid = false;
+            return out;
+        }
         // Flags.
-        while (*p && std::strchr("-+ #0'", *p)) ++p;
+        while (oneOf("-+ #0'", *p)) ++p;
         // Width.
         if (*p == '*') {
             out.arguments.push_back(Argument::Int);
