@@ -5,6 +5,7 @@
 // outside closes them all, and Alt on its own opens the bar's first menu.
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "gui/loop/input_state.h"
@@ -12,6 +13,7 @@
 #include "gui/palettes/palette_internal.h"
 #include "gui/windows/native_windows.h"
 #include "gui/windows/window_layer.h"
+#include "imaging/drawing_contexts.h"
 #include "zt_keys.h"
 
 namespace zt::menus {
@@ -32,6 +34,7 @@ constexpr unsigned long Pen(unsigned n) { return ZTPenBase + n; }
 struct Level {
     ZTMenu *menu = nullptr;
     platform::Window *window = nullptr;
+    std::shared_ptr<ZTWindow> drawKey;  // names the window's drawing contexts (no palette window)
     std::vector<ZTMenu *> rows;
     std::vector<long> tops;    // row tops inside the window
     long x = 0, y = 0, width = 0, height = 0;  // desktop
@@ -44,6 +47,7 @@ struct Tracking {
     bool pressOnBar = false;   // the press that opened the menu was on its title
     bool altArmed = false;     // Alt went down with nothing else since
     std::vector<uint32_t> keysDown;  // presses the menus took: their releases go too
+    platform::Window *focus = nullptr;  // had the keyboard when the first menu opened
 };
 
 Tracking &state() {
@@ -88,8 +92,8 @@ void layOut(Level &l) {
 void paintLevel(Level &l) {
     if (!l.window) return;
     ZTNativeBitmap *surface = platform::windowSurface(l.window);
-    if (!surface) return;
-    ZTDrawInfo *dc = DrawBeginZT(surface);
+    if (!surface || !l.drawKey) return;
+    ZTDrawInfo *dc = draw::openOnSurface(l.drawKey.get(), l.window, surface, 0, 0);
     if (!dc) return;
     SetPenZT(dc, GetColorZT(Pen(10)));
     FillRectZT(dc, 0, 0, l.width - 1, l.height - 1);
@@ -152,8 +156,15 @@ void closeLevel() {
     Tracking &t = state();
     if (t.levels.empty()) return;
     Level &l = t.levels.back();
+    if (l.drawKey) draw::forgetWindow(l.drawKey.get());
+    bool hadWindow = l.window != nullptr;
     if (l.window && platform::windowSystemRunning()) platform::destroyWindow(l.window);
     t.levels.pop_back();
+    // Some window systems hand the keyboard to a popup when it appears and to
+    // nobody when it goes: it goes back where it was.
+    if (hadWindow && t.focus && platform::windowSystemRunning() && platform::activeWindow() != t.focus &&
+        platform::windowShown(t.focus))
+        platform::raiseWindow(t.focus);
     if (!t.levels.empty()) paintLevel(t.levels.back());
 }
 
@@ -179,12 +190,15 @@ bool openLevel(ZTMenu *menu, long x, long y, long alignRight) {
     desc.width = l.width;
     desc.height = l.height;
     desc.title = "";
+    if (state().levels.empty()) state().focus = platform::activeWindow();
     l.window = platform::createWindow(desc);
     if (!l.window) return false;
+    l.drawKey = std::make_shared<ZTWindow>();
     state().levels.push_back(l);
     Level &shown = state().levels.back();
-    paintLevel(shown);
     platform::showWindow(shown.window, true);
+    paintLevel(shown);
+    platform::invalidateWindow(shown.window, nullptr);  // painted again once the window system shows it
     return true;
 }
 
@@ -433,6 +447,7 @@ void closeAll() {
     while (!t.levels.empty()) closeLevel();
     t.fromBar = false;
     t.pressOnBar = false;
+    t.focus = nullptr;
     if (any) repaintBar();
 }
 

@@ -73,13 +73,14 @@ void messageEvent(ZTEvent *e) {
     Running *r = runningFor(e->palette);
     if (!r) return;
     switch (e->kind) {
-    case ZTEV_Shown:
-        if (r->shown) break;
-        r->shown = true;
-        if (shownHook) shownHook(r->palette);
-        if (platform::windowSystemHeadless() && !inputWaiting()) r->unattended = true;
-        break;
     case ZTEV_Tick:
+        // The first tick comes once the palette is on screen and its loop runs.
+        if (!r->shown) {
+            r->shown = true;
+            if (shownHook) shownHook(r->palette);
+            if (!runningFor(e->palette)) break;
+            if (platform::windowSystemHeadless() && !inputWaiting()) r->unattended = true;
+        }
         if (r->unattended) finish(r, r->question ? 0 : 1);
         break;
     case ZTEV_Gadget: {

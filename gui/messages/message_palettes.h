@@ -16,8 +16,8 @@ int ask(const char *button1, const char *button2, const char *text);
 // A message with heading lines above a scrolling text area.
 void scrollMessage(const char *heading, const char *text);
 
-// Called with each message palette once it is shown and before it waits for
-// input (tests inject their input here); null removes it.
+// Called with each message palette once it is on screen and its loop runs,
+// before it waits for input (tests give their input here); null removes it.
 using ShownHook = void (*)(ZTPalette *palette);
 void setShownHook(ShownHook hook);
 

@@ -126,8 +126,10 @@ TEST_F(Messages, LinesStackWithGapsOfTwo) {
 
 // A palette of the test's own that asks a question while its modal loop runs.
 int innerAnswer = -1;
+bool asked = false;
 void askingPalette(ZTEvent *e) {
-    if (e->kind != ZTEV_Tick || innerAnswer >= 0) return;
+    if (e->kind != ZTEV_Tick || asked) return;
+    asked = true;
     innerAnswer = AskUserZT("Inner?");
     EXPECT_EQ(ZTEnv->modalPalette, e->palette) << "back in the outer palette";
     ClosePaletteZT(e->palette);
@@ -135,6 +137,7 @@ void askingPalette(ZTEvent *e) {
 
 TEST_F(Messages, AMessageFromAModalPaletteGoesOneLevelDeeper) {
     innerAnswer = -1;
+    asked = false;
     unsigned long innerId = 0;
     onShown() = [&](ZTPalette *p) {
         innerId = p->node.id;
