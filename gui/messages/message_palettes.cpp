@@ -111,6 +111,9 @@ void messageEvent(ZTEvent *e) {
     }
 }
 
+// The blank room left of the buttons of a narrow message: draws nothing.
+int blank(ZTCustomEvent *) { return 1; }
+
 // The scrolling text area: the lines from the scroller's position down.
 int textArea(ZTCustomEvent *e) {
     if (e->kind != ZTCE_Draw && e->kind != ZTCE_Update && e->kind != ZTCE_DrawDisabled) return 1;
@@ -197,7 +200,7 @@ int runPalette(Running &r, const char *button1, const char *button2, const char 
         bool narrow = widest < 4 * third;
         if (narrow && !r.scroll)
             AddGadgetZT(SpacerId, ZTPL_LeftOf, short(button2 ? -2 : -1), ZTGadgetCustom, ZTSizeStandard, "",
-                        ZTGA_Width, (unsigned long)(2 * third), ZTGA_Height, 1UL, TagDone);
+                        ZTGA_CustomFunc, reinterpret_cast<unsigned long>(blank), ZTGA_Width, (unsigned long)(2 * third), ZTGA_Height, 1UL, TagDone);
         EndGroupZT(2, (narrow && !r.scroll) ? ZTPL_Below : (ZTPL_Below | ZTPL_AlignRight), 1, "", ZTLA_NoMargins,
                    0UL, TagDone);
         unsigned short id = uint16_t(MessagePaletteBase + gui::loop().modalDepth);
