@@ -810,20 +810,29 @@ ZT_API ZTMenu *EndMenuZT(long id, const char *title, TagItem *tags);
 ZT_API ZTMenu *EndMenuZT(long id, unsigned long titleId, TagItem *tags);
 ZT_API ZTMenu *EndMenuZT(long id, const char *title, unsigned long tag1, ...);
 ZT_API ZTMenu *EndMenuZT(long id, unsigned long titleId, unsigned long tag1, ...);
+// A literal 0 for the tags: no options.
+inline ZTMenu *EndMenuZT(long id, const char *title, int) { return EndMenuZT(id, title, (TagItem *)nullptr); }
 // Appends an item to the open menu (id 0: the first free id from 1000); error
 // code 5 without an open menu; nothing once the error code is set.
 ZT_API void AddMenuItemZT(long id, const char *text, unsigned long action, TagItem *tags);
 ZT_API void AddMenuItemZT(long id, unsigned long textId, unsigned long action, TagItem *tags);
 ZT_API void AddMenuItemZT(long id, const char *text, unsigned long action, unsigned long tag1, ...);
 ZT_API void AddMenuItemZT(long id, unsigned long textId, unsigned long action, unsigned long tag1, ...);
+inline void AddMenuItemZT(long id, const char *text, unsigned long action, int) {
+    AddMenuItemZT(id, text, action, (TagItem *)nullptr);
+}
 // Makes an item at the end of the bar list (or where the placement tags say);
 // the ZTMenu* forms work within that menu's subtree, by default as its last item.
 ZT_API ZTMenu *InsertMenuItemZT(long id, const char *text, unsigned long action, TagItem *tags);
 ZT_API ZTMenu *InsertMenuItemZT(long id, const char *text, unsigned long action, unsigned long tag1, ...);
+inline ZTMenu *InsertMenuItemZT(long id, const char *text, unsigned long action, int) {
+    return InsertMenuItemZT(id, text, action, (TagItem *)nullptr);
+}
 ZT_API ZTMenu *InsertMenuItemZT(ZTMenu *menu, long id, const char *text, unsigned long action, TagItem *tags);
 ZT_API ZTMenu *InsertMenuItemZT(ZTMenu *menu, long id, const char *text, unsigned long action,
                                 unsigned long tag1, ...);
-// Unlinks and frees a node with its subtree.
+// Unlinks and frees a node with its subtree. A detached top-level menu is
+// the application's to free this way; ClearMenuBarZT frees the bar's menus.
 ZT_API void DelMenuZT(ZTMenu *menu);
 ZT_API void DelMenuZT(long id);
 ZT_API void DelMenuItemZT(long id);

@@ -214,6 +214,11 @@ void buttonDown(const platform::Message &m) {
     ZTPalette *p = paletteAt(w, m.x, m.y);
     ZTGroup *g = groupAt(p, m.x, m.y);
     ZTItem *item = g ? itemAt(g, m.x, m.y) : nullptr;
+    if (item && item->type == ZTGadgetPopup && item->menu && !(item->flags & ZTIF_Disabled) && m.button == 1) {
+        if (item->customFunc) customAt(item, ZTCE_MouseDown);
+        if (ZTEnv && alive(item)) menus::openForGadget(item);
+        return;
+    }
     if (!item || !item->customFunc || (item->flags & ZTIF_Disabled)) return;
     if (s.hover && s.hover != item) leaveHover();
     if (item->type != ZTGadgetPopup) {

@@ -47,6 +47,11 @@ long barHeight();
 void paintBar(ZTDrawInfo *dc, const ZTRectT<long> &rect);
 // Opens a popup of `menu`'s items at a desktop point (contextual menus).
 void openContextual(ZTMenu *menu, long x, long y);
+// Opens a popup gadget's menu below it; a chosen item's id becomes its state.
+bool openForGadget(ZTItem *item);
+// An item or palette is going away: a menu open for it closes.
+void forgetItem(ZTItem *item);
+void forgetPalette(ZTPalette *palette);
 // Closes every open menu.
 void closeAll();
 // Open menus lay their rows out again after a change (closing when they lost

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "gui/gadgets/item_internal.h"
 #include "gui/loop/input_state.h"
 #include "gui/menus/menu_internal.h"
 #include "gui/palettes/palette_internal.h"
@@ -44,10 +45,11 @@ struct Level {
 struct Tracking {
     std::vector<Level> levels;
     bool fromBar = false;
-    bool pressOnBar = false;   // the press that opened the menu was on its title
+    bool pressOnBar = false;   // the press that opened the menu (on its title or gadget) is still down
     bool altArmed = false;     // Alt went down with nothing else since
     std::vector<uint32_t> keysDown;  // presses the menus took: their releases go too
     platform::Window *focus = nullptr;  // had the keyboard when the first menu opened
+    ZTItem *gadget = nullptr;  // the popup gadget whose menu is open: a choice becomes its state
 };
 
 Tracking &state() {
@@ -301,8 +303,16 @@ bool onBar(long x, long y) {
 }
 
 void chooseAndClose(ZTMenu *m) {
+    ZTItem *gadget = state().gadget;
     closeAll();
-    choose(m);
+    if (!gadget) {
+        choose(m);
+        return;
+    }
+    // A popup gadget's menu: the item's id becomes the gadget's state.
+    gadget->state = int32_t(m->node.id);
+    gui::callCustom(gadget, ZTCE_MouseUp);
+    if (ZTEnv) gui::raiseEvent(ZTEV_Gadget, reinterpret_cast<unsigned long>(gadget), gadget);
 }
 
 void pointerMoved(long x, long y) {
@@ -448,6 +458,7 @@ void closeAll() {
     t.fromBar = false;
     t.pressOnBar = false;
     t.focus = nullptr;
+    t.gadget = nullptr;
     if (any) repaintBar();
 }
 
@@ -482,6 +493,32 @@ void openContextual(ZTMenu *menu, long x, long y) {
     openLevel(menu, x, y, 0);
 }
 
+bool openForGadget(ZTItem *item) {
+    if (!item || !item->menu || !item->group || !item->group->palette) return false;
+    closeAll();
+    ZTRectT<long> r = gui::itemArea(item);
+    long ox = 0, oy = 0;
+    gui::clientOrigin(item->group->palette->window, &ox, &oy);
+    if (!openLevel(item->menu, ox + r.x, oy + r.y + r.height, 0)) return false;
+    state().gadget = item;
+    state().pressOnBar = true;  // its release keeps the menu open
+    return true;
+}
+
+void forgetItem(ZTItem *item) {
+    if (item && state().gadget == item) closeAll();
+}
+
+void forgetPalette(ZTPalette *palette) {
+    ZTItem *g = state().gadget;
+    if (!g || !g->group) return;
+    for (ZTPalette *p = g->group->palette; p; p = p->parent)
+        if (p == palette) {
+            closeAll();
+            return;
+        }
+}
+
 bool takeMessage(const platform::Message &m) {
     using K = platform::MessageKind;
     Tracking &t = state();
@@ -494,6 +531,11 @@ bool takeMessage(const platform::Message &m) {
             }
             break;
         }
+    // While a modal palette waits for its answer the bar does not open.
+    if (t.levels.empty() && ZTEnv->modalPalette) {
+        t.altArmed = false;
+        return false;
+    }
     switch (m.kind) {
     case K::KeyDown:
     case K::KeyUp:

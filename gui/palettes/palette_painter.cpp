@@ -415,6 +415,7 @@ void createControl(ZTItem *item) {
 }
 
 void destroyControl(ZTItem *item) {
+    menus::forgetItem(item);
     if (!item || !item->nativeControl) return;
     item->nativeControl = nullptr;
     if (controls::ControlHost *host = gui::controlHostOf(item, false)) gui::destroyGadgetControl(*host, item);

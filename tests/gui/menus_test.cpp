@@ -67,6 +67,12 @@ TEST_F(Menus, IdsComeFromTheFreeIdRule) {
     DelMenuZT(1);  // the submenu with its item
     EXPECT_EQ(FindMenuZT(1), nullptr);
     EXPECT_EQ(texts(file), (std::vector<std::string>{"New", "Save", "Open..."}));
+    // A literal 0 for the tags means none.
+    InitMenuZT();
+    AddMenuItemZT(0, "Plain", 9, 0);
+    ASSERT_NE(EndMenuZT(40, "Zero", 0), nullptr);
+    EXPECT_EQ(FindMenuZT(40)->flags, 0);
+    EXPECT_NE(InsertMenuItemZT(41, "Also", 0, 0), nullptr);
     ClearMenuBarZT();
     EXPECT_EQ(FindMenuZT(2), nullptr);
     EXPECT_EQ(GetErrorZT(), 0ul);
@@ -364,6 +370,49 @@ TEST_F(MenuBar, AContextualMenuOpensAtThePointer) {
     atRow(0, 1, true);
     EXPECT_EQ(chosen(), std::vector<uint32_t>{9});
     DelMenuZT(context);
+}
+
+TEST_F(MenuBar, APopupGadgetsMenuSetsItsState) {
+    InitMenuZT();
+    AddMenuItemZT(501, "Red", 0, TagDone);
+    AddMenuItemZT(502, "Green", 0, TagDone);
+    ZTMenu *colours = EndMenuZT(5, "Colours", ZTMN_Detached, 1UL, TagDone);
+    InitPaletteZT();
+    InitGroupZT();
+    ZTItem *popup = AddGadgetZT(1, 0, 0, ZTGadgetPopup, ZTSizeStandard, "Colour", ZTGA_Menu,
+                                reinterpret_cast<unsigned long>(colours), TagDone);
+    ASSERT_NE(popup, nullptr);
+    EndGroupZT(1, 0, 0, "", TagDone);
+    ASSERT_TRUE(EndPaletteZT(9, "Popup", TagDone));
+    SetCurrentPaletteZT(9);
+    ASSERT_TRUE(DisplayPaletteZT(ZTPA_Mode, (unsigned long)ZTModeFixed, ZTPA_NoPrefs, 1UL, TagDone));
+    pump();
+    ASSERT_EQ(popup->menu, colours);
+    ASSERT_EQ(popup->type, ZTGadgetPopup) << popup->type;
+    click(popup, 5, 5);
+    pump();
+    ASSERT_EQ(menus::openLevelCount(), 1);
+    // It opens below the gadget.
+    ZTRectT<long> menu;
+    zt::platform::windowClientRect(menus::levelWindow(0), &menu);
+    long ix = 0, iy = 0;
+    GetItemScreenPosZT(popup, &ix, &iy);
+    EXPECT_EQ(menu.x, ix);
+    EXPECT_EQ(menu.y, iy + popup->height);
+    atRow(0, 1, true);
+    EXPECT_EQ(menus::openLevelCount(), 0);
+    EXPECT_EQ(popup->state, 502);
+    std::vector<Seen> gadget = kinds(ZTEV_Gadget);
+    ASSERT_EQ(gadget.size(), 1u);
+    EXPECT_EQ(gadget[0].data, reinterpret_cast<unsigned long>(popup));
+    EXPECT_TRUE(chosen().empty()) << "a popup gadget's choice is no menu event";
+    // Closing the palette with its menu open closes the menu.
+    click(popup, 5, 5);
+    pump();
+    ASSERT_EQ(menus::openLevelCount(), 1);
+    ClosePaletteZT(uint16_t(9));
+    EXPECT_EQ(menus::openLevelCount(), 0);
+    DelMenuZT(colours);
 }
 
 }  // namespace
