@@ -143,6 +143,12 @@ bool menuActionDisabled(unsigned long action) {
 
 void removeMenuBar() { ClearMenuBarZT(); }
 
+void keysChanged() {
+    if (!ZTEnv) return;
+    zt::menus::refreshAllShortcuts();
+    zt::menus::changed(nullptr);
+}
+
 }  // namespace zt::hooks
 
 using namespace zt::menus;

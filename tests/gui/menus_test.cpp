@@ -166,6 +166,10 @@ TEST_F(Menus, LabelsShowTheBoundKeyWithEveryModifierCombination) {
         EndMenuZT(10, "File", ZTMN_KeySection, reinterpret_cast<unsigned long>(&section), TagDone);
         EXPECT_EQ(label(FindMenuZT(1)), c.label) << c.line;
         EXPECT_EQ(label(FindMenuZT(2)), "Export" + std::string(GetStringZT(501001))) << c.line;
+        // Reading another key file shows its keys in the menus made before.
+        folder.write("keys.txt", "Section Main\nF2 Save\n");
+        SetKeyFileZT(relative.data(), &section);
+        EXPECT_EQ(label(FindMenuZT(1)), "Save\tF2") << c.line;
         ClearMenuBarZT();
     }
     CleanupKeySectionZT(&section);
