@@ -38,4 +38,5 @@ void SetKeyFileZT(const char *name, ZTKeySection *sections) {
     zt::keys::readKeyFileAt(path, sections);
     FreeMemoryZT(path);
     if (!ZTEnv->keySection) ZTEnv->keySection = sections;
+    zt::hooks::keysChanged();
 }

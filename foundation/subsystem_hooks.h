@@ -59,6 +59,8 @@ bool mouseInputWaiting();
 void deliverKeyAction(void (*callback)(ZTEvent *), unsigned long action);
 // Whether the application's menus hold a disabled item with this action id (gui menus).
 bool menuActionDisabled(unsigned long action);
+// A key file was read: menu items show the keys bound now (gui menus).
+void keysChanged();
 
 }  // namespace zt::hooks
 

@@ -846,16 +846,159 @@ ZT_API void SetTextBoxGadgetStateZT(unsigned long id, char *text);
 // ---------------------------------------------------------------------------
 // User messages. Texts are printf formats (at most 4096 characters once
 // formatted); the string-id forms take the format from the string table and
-// show nothing when the id is unknown. The error mode (SetErrorModeZT) answers
-// them unseen. GUI thread only.
+// show nothing when the id is unknown. A translated library text whose
+// conversions differ from the built-in original's is replaced by the original.
+// Messages are modal palettes (id 32600 + the modal depth): Return, keypad
+// Enter or "o" answer the first button, Escape or "c" the second. The error
+// mode (SetErrorModeZT) answers them unseen; without a display and without
+// input waiting, a message is written to standard error and a question gets
+// its second (cancel) answer, so nothing waits for a user who is not there.
+// GUI thread only.
 
 // Shows the message with one button.
 ZT_API void UserMessageZT(const char *format, ...);
 ZT_API void UserMessageZT(ZTStringId stringId, ...);
+// The same, for errors; presented like UserMessageZT.
+ZT_API void StopAlertZT(const char *format, ...);
+ZT_API void StopAlertZT(ZTStringId stringId, ...);
+// Asks with the default buttons (texts 500000 and 500001); 1 for the first, 0 for the second.
+ZT_API int AskUserZT(const char *format, ...);
+ZT_API int AskUserZT(ZTStringId stringId, ...);
 // Asks with two buttons (null texts: the default texts 500000 and 500001);
 // 1 for the first button, 0 for the second. The id form answers 1 for an unknown id.
 ZT_API int AskUser2ZT(const char *button1, const char *button2, const char *format, ...);
 ZT_API int AskUser2ZT(ZTStringId button1Id, ZTStringId button2Id, ZTStringId formatId, ...);
+// Heading lines above a scrolling text area showing `text`, with one button.
+ZT_API void UserScrollMessageZT(const char *heading, const char *text);
+ZT_API void UserScrollMessageZT(ZTStringId headingId, const char *text);
+
+// ---------------------------------------------------------------------------
+// Menus: trees of ZTMenu nodes. The menu bar's menus are the top level of the
+// environment's menu list; an item with items is a submenu. The bar is drawn
+// by the library at the top of the main window, open menus are borderless
+// popup windows. A chosen item reaches the nearest handler up the tree (tag
+// ZTMN_Handler), else the callback of the nearest key section, else the
+// application, as a ZTEV_Menu event (data: the node, code: its action).
+// GUI thread only.
+
+// Menu flags.
+enum : uint16_t {
+    ZTMF_Checked = 0x1,
+    ZTMF_Disabled = 0x2,
+    ZTMF_Separator = 0x4,
+    ZTMF_More = 0x8,           // the text is followed by string 501001
+    ZTMF_Checkable = 0x10,     // choosing it toggles the check
+    ZTMF_StyleBits = 0xE0,     // kept for the application
+    ZTMF_Detached = 0x100,     // not part of the menu bar (contextual use)
+    ZTMF_Flag200 = 0x200,
+    ZTMF_Flag400 = 0x400,
+    ZTMF_DotsRemoved = 0x8000, // a trailing "..." is taken off while sorting
+};
+
+// Tags of EndMenuZT, AddMenuItemZT and InsertMenuItemZT.
+enum : unsigned long {
+    ZTMN_After = 1792,         // menu id: placed right after that node
+    ZTMN_Before = 1793,        // menu id: right before it
+    ZTMN_Into = 1794,          // menu id: appended to its items
+    ZTMN_Enabled = 1795,       // boolean; false: disabled
+    ZTMN_Checked = 1796,       // boolean
+    ZTMN_Separator = 1797,
+    ZTMN_More = 1798,
+    ZTMN_Checkable = 1799,
+    ZTMN_Style = 1800,         // bits; value & 0xE0
+    ZTMN_UserData = 1801,
+    ZTMN_LowID = 1802,         // insert only: the first free id from 1
+    ZTMN_HighID = 1803,        // insert only: the first free id from 1000
+    ZTMN_Detached = 1804,      // EndMenuZT takes the menu out of the bar
+    ZTMN_Flag200 = 1805,
+    ZTMN_Flag400 = 1806,
+    ZTMN_Handler = 1807,       // ZTEventFunc
+    ZTMN_KeySection = 1808,    // ZTKeySection*
+};
+
+struct ZTMenu {
+    Node node;                 // id; name = the text
+    List items;                // child menus
+    ZTMenu *parent;            // null for top-level nodes
+    uint32_t userData;
+    char *text;                // the node's name (same text, not a second copy)
+    uint16_t flags;            // ZTMF_ bits
+    uint16_t action;           // action id; 0 none
+    uint16_t *exclusion;       // owned ids ending with 0, or null
+    uint16_t shortcut;         // key of the action: code | 0x200 Ctrl | 0x400 Shift | 0x800 Alt
+    ZTEventFunc handler;
+    ZTKeySection *keySection;
+    ZTHandle nativeMenu;       // set while the node is part of a made bar and has items
+};
+
+// Opens a menu: inside the open menu (a submenu), else at the end of the bar
+// list (resetting the error code). Error code 1 when out of memory.
+ZT_API void InitMenuZT(void);
+// Closes the open menu: id 0 takes the first free id from 1; the title is its
+// text. Null (and the menu freed) when anything failed while it was built.
+ZT_API ZTMenu *EndMenuZT(long id, const char *title, TagItem *tags);
+ZT_API ZTMenu *EndMenuZT(long id, ZTStringId titleId, TagItem *tags);
+ZT_API ZTMenu *EndMenuZT(long id, const char *title, ZTTagArg tag1, ...);
+ZT_API ZTMenu *EndMenuZT(long id, ZTStringId titleId, ZTTagArg tag1, ...);
+// Appends an item to the open menu (id 0: the first free id from 1000); error
+// code 5 without an open menu; nothing once the error code is set.
+ZT_API void AddMenuItemZT(long id, const char *text, unsigned long action, TagItem *tags);
+ZT_API void AddMenuItemZT(long id, ZTStringId textId, unsigned long action, TagItem *tags);
+ZT_API void AddMenuItemZT(long id, const char *text, unsigned long action, ZTTagArg tag1, ...);
+ZT_API void AddMenuItemZT(long id, ZTStringId textId, unsigned long action, ZTTagArg tag1, ...);
+// Makes an item at the end of the bar list (or where the placement tags say);
+// the ZTMenu* forms work within that menu's subtree, by default as its last item.
+ZT_API ZTMenu *InsertMenuItemZT(long id, const char *text, unsigned long action, TagItem *tags);
+ZT_API ZTMenu *InsertMenuItemZT(long id, const char *text, unsigned long action, ZTTagArg tag1, ...);
+ZT_API ZTMenu *InsertMenuItemZT(ZTMenu *menu, long id, const char *text, unsigned long action, TagItem *tags);
+ZT_API ZTMenu *InsertMenuItemZT(ZTMenu *menu, long id, const char *text, unsigned long action,
+                                ZTTagArg tag1, ...);
+// Unlinks and frees a node with its subtree. A detached top-level menu is
+// the application's to free this way; ClearMenuBarZT frees the bar's menus.
+ZT_API void DelMenuZT(ZTMenu *menu);
+ZT_API void DelMenuZT(long id);
+ZT_API void DelMenuItemZT(long id);
+ZT_API void DelMenuItemZT(ZTMenu *menu, long id);
+// Enables or disables a node (EnableMenusZT: every node below it).
+ZT_API void EnableMenuZT(long id, int enable);
+ZT_API void EnableMenuZT(ZTMenu *menu, long id, int enable);
+ZT_API void EnableMenusZT(long id, int enable);
+ZT_API void EnableMenusZT(ZTMenu *menu, int enable);
+// Checks or unchecks a checkable item; checking clears the others of its
+// exclusion set, and an item with an exclusion set cannot be unchecked directly.
+ZT_API void SelectMenuZT(long id, int select);
+ZT_API void SelectMenuZT(ZTMenu *menu, long id, int select);
+ZT_API int IsMenuSelectedZT(long id);
+ZT_API int IsMenuSelectedZT(ZTMenu *menu, long id);
+ZT_API void SetMenuTextZT(long id, const char *text);
+ZT_API void SetMenuTextZT(long id, ZTStringId textId);
+ZT_API void SetMenuTextZT(ZTMenu *menu, long id, const char *text);
+ZT_API void SetMenuTextZT(ZTMenu *menu, long id, ZTStringId textId);
+// ORs style bits (value & 0xE0) in.
+ZT_API void SetMenuStyleZT(long id, unsigned long style);
+ZT_API void SetMenuStyleZT(ZTMenu *menu, long id, unsigned long style);
+// Depth-first search of the whole tree.
+ZT_API ZTMenu *FindMenuZT(unsigned long id);
+// Node `id` within `where`, then the first of its items whose text is `text`.
+ZT_API ZTMenu *FindSubMenuZT(List *where, unsigned long id, const char *text);
+// Sorts the items of node `id` (and their items) by text, ignoring a trailing "...".
+ZT_API void SortSubMenusZT(List *where, long id);
+// Makes the menu bar from every top-level menu (not detached) anew; returns 1.
+ZT_API int MakeMenuBarZT(void);
+// Removes the bar, frees every menu and resets the error code.
+ZT_API void ClearMenuBarZT(void);
+// The ids (ending with 0) form one exclusion set.
+ZT_API void SetMenuExclusionZT(unsigned long id, ...);
+ZT_API void SetMenuExclusionZT(ZTMenu *menu, unsigned long id, ...);
+// Shows the menu's items as a popup at the pointer; a chosen item is
+// delivered like a menu bar choice. Returns at once.
+ZT_API void DisplayContextualMenuZT(ZTMenu *menu);
+// Clears the pending context-click qualifier so a right-button release is no context click.
+ZT_API void IgnoreContextualMenuEventZT(void);
+// The text a menu item shows: its text (at most 50 characters), string 501001
+// with ZTMF_More, then for a shortcut a tab and "Ctrl+", "Shift+", "Alt+" and
+// the key's name. Returns the label's length; at most size - 1 bytes are written.
+ZT_API size_t GetMenuLabelZT(const ZTMenu *menu, char *out, size_t size);
 
 // ---------------------------------------------------------------------------
 // File and folder dialogs

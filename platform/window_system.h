@@ -250,6 +250,8 @@ void startTick(long intervalMs);
 
 // Milliseconds since the window system started.
 uint32_t messageTime();
+// True on the thread that started the window system, while it runs.
+bool onWindowSystemThread();
 
 // ---------------------------------------------------------------------------
 // Keyboard

@@ -85,6 +85,7 @@ bool openClip() {
     }
     v.opened = true;
     v.wanted = 0;
+    updateMenus();
     return true;
 }
 

@@ -13,7 +13,8 @@ const ZTKeyActionName ActionNames[] = {
     {"PreviousFrame", ActionPreviousFrame}, {"NextSecond", ActionNextSecond},
     {"PreviousSecond", ActionPreviousSecond}, {"FirstFrame", ActionFirstFrame},
     {"LastFrame", ActionLastFrame},   {"Quit", ActionQuit},
-    {nullptr, 0},
+    {"Open", ActionOpen},             {"Close", ActionClose},
+    {"About", ActionAbout},           {nullptr, 0},
 };
 
 }  // namespace

@@ -15,6 +15,9 @@ enum Action : uint32_t {
     ActionFirstFrame,
     ActionLastFrame,
     ActionQuit,
+    ActionOpen,
+    ActionClose,
+    ActionAbout,
 };
 
 // The name of the shortcut file, beside the program or in its data folder.

@@ -49,6 +49,7 @@ int main(int argc, char **argv) {
     if (v.options.headless) SetErrorModeZT(1);  // nobody is there to answer a message
     SetKeyFileZT(keyFilePath(env->homeFolder), keySections());
     InitFormatModulesZT(nullptr);
+    if (!buildMenus()) std::fprintf(stderr, "ztview: the menu bar cannot be made\n");
 
     v.path = v.options.clip;
     if (v.path.empty()) {

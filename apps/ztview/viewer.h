@@ -66,6 +66,17 @@ void showFrame();
 void updatePlayButton();
 // The application's event callback.
 void handleEvent(ZTEvent *event);
+// Carries out an action of the key file or the menus.
+void doAction(unsigned long action);
+
+// The menu bar (viewer_menus.cpp): File, View and Help.
+bool buildMenus();
+// Brings the items in line with the viewer (Close only while a clip is open).
+void updateMenus();
+// File > Open...: asks for a clip and shows it instead of the one open.
+void openAnother();
+// File > Close: closes the clip and its window; the menu bar stays.
+void closeViewer();
 
 }  // namespace ztview
 

@@ -88,6 +88,8 @@ void step(long frames) {
     wantFrame(from + frames);
 }
 
+}  // namespace
+
 void doAction(unsigned long action) {
     Viewer &v = viewer();
     long second = std::max<long>(1, long(v.rate + 0.5));
@@ -106,9 +108,16 @@ void doAction(unsigned long action) {
         wantFrame(v.frameCount - 1);
         break;
     case ActionQuit: ExitZT(); break;
+    case ActionOpen: openAnother(); break;
+    case ActionClose: closeViewer(); break;
+    case ActionAbout:
+        UserMessageZT("ztview %s\nShows the frames of a clip: File > Open... picks another.", GetVersionZT());
+        break;
     default: break;
     }
 }
+
+namespace {
 
 void gadgetChanged(ZTEvent *e) {
     Viewer &v = viewer();
@@ -200,6 +209,7 @@ void handleEvent(ZTEvent *e) {
     switch (e->kind) {
     case ZTEV_Gadget: gadgetChanged(e); break;
     case ZTEV_KeyAction: doAction(e->data); break;
+    case ZTEV_Menu: doAction(e->code); break;
     case ZTEV_CloseRequest:
     case ZTEV_Quit: ExitZT(); break;
     default: break;

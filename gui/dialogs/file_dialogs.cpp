@@ -102,9 +102,12 @@ size_t firstFilter(const std::vector<Filter> &filters, const Options &o) {
     return 0;
 }
 
+// The caller's buffer holds a full path: as long as the dialog's 1024-byte
+// name buffer, the most a chosen path may take.
 void writeFolderBack(char *buffer, const std::string &path) {
     if (!buffer) return;
     std::string folder = folderOf(path);
+    if (folder.size() >= 1024) return;
     std::memcpy(buffer, folder.c_str(), folder.size() + 1);
 }
 

@@ -13,6 +13,7 @@
 #include "gui/gadgets/item_internal.h"
 #include "gui/loop/loop_state.h"
 #include "gui/loop/mouse_queue.h"
+#include "gui/menus/menu_internal.h"
 #include "gui/windows/native_windows.h"
 #include "gui/palettes/palette_activation.h"
 #include "gui/windows/window_controls.h"
@@ -221,6 +222,11 @@ void buttonDown(const platform::Message &m) {
     ZTPalette *p = paletteAt(w, m.x, m.y);
     ZTGroup *g = groupAt(p, m.x, m.y);
     ZTItem *item = g ? itemAt(g, m.x, m.y) : nullptr;
+    if (item && item->type == ZTGadgetPopup && item->menu && !(item->flags & ZTIF_Disabled) && m.button == 1) {
+        if (item->customFunc) customAt(item, ZTCE_MouseDown);
+        if (ZTEnv && alive(item)) menus::openForGadget(item);
+        return;
+    }
     if (!item || !item->customFunc || (item->flags & ZTIF_Disabled)) return;
     if (s.hover && s.hover != item) leaveHover();
     if (item->type != ZTGadgetPopup) {
@@ -568,6 +574,11 @@ void dispatch(const platform::Message &m) {
     // A key waits for its character only until the next message.
     if (s.keyPending && m.kind != K::Character) flushPendingKey();
     if (!ZTEnv) return;
+    // Open menus, and presses on the menu bar, take the input first.
+    if (menus::takeMessage(m)) {
+        if (ZTEnv) input().qualifiers &= ~OneEventQualifiers;
+        return;
+    }
     switch (m.kind) {
     case K::MouseMove: case K::ButtonDown: case K::ButtonUp: case K::KeyDown: case K::KeyUp:
     case K::Character: case K::Wheel:

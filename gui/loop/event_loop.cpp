@@ -6,6 +6,7 @@
 #include "gui/loop/input_state.h"
 #include "gui/gadgets/item_internal.h"
 #include "gui/loop/loop_state.h"
+#include "gui/menus/menu_internal.h"
 #include "gui/windows/native_windows.h"
 #include "gui/windows/window_layer.h"
 #include "tasks/job_scheduler.h"
@@ -183,6 +184,7 @@ void runModalLoop(ZTPalette *palette) {
 void endModalLoop() { loop().modalEnd = true; }
 
 void forgetPalette(ZTPalette *palette) {
+    menus::forgetPalette(palette);
     InputState &s = input();
     auto inPalette = [&](ZTItem *i) {
         if (!i || !i->group) return false;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "gui/gadgets/gadget_controls.h"
+#include "gui/menus/menu_internal.h"
 #include "gui/gadgets/gadget_metrics.h"
 #include "gui/loop/input_state.h"
 #include "gui/gadgets/item_internal.h"
@@ -358,6 +359,7 @@ void paintWindow(platform::Window *native, const ZTRectT<long> &rect) {
     fill(p, rect, GetColorZT(Pen(1)));
     if (w->shownPalette) paintPalette(p, w->shownPalette);
     if (ZTEnv) paintWindowControls(w, dc, rect);
+    if (ZTEnv && w == mainWindowRecord()) menus::paintBar(dc, rect);
     if (ZTEnv) DrawEndZT(dc);
 }
 
@@ -376,6 +378,7 @@ void createControl(ZTItem *item) {
 }
 
 void destroyControl(ZTItem *item) {
+    menus::forgetItem(item);
     if (!item || !item->nativeControl) return;
     item->nativeControl = nullptr;
     if (controls::ControlHost *host = gui::controlHostOf(item, false)) gui::destroyGadgetControl(*host, item);

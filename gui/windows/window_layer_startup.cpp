@@ -15,6 +15,7 @@
 #include "gui/windows/window_controls.h"
 #include "gui/windows/window_layer.h"
 #include "gui/loop/mouse_queue.h"
+#include "gui/menus/menu_internal.h"
 #include "gui/style/style_pens.h"
 #include "imaging/ui_font_set.h"
 #include "platform/platform.h"
@@ -86,6 +87,7 @@ void stopWindowLayer() {
     // The windows go now; their records (and the palettes in them) are freed by the clean-up that follows.
     if (ZTEnv)
         for (ZTWindow *w = gui::first<ZTWindow>(ZTEnv->paletteList); w; w = gui::next(w)) wl::destroyWindow(w);
+    menus::closeAll();
     gui::destroyMainWindow();
     gui::tablet::unload();
     gui::forgetAllWindowControls();

@@ -91,6 +91,8 @@ bool popFront(Message *message) {
 
 }  // namespace
 
+bool onWindowSystemThread() { return layer().running && std::this_thread::get_id() == layerThread; }
+
 void startMessageQueue() {
     {
         std::lock_guard<std::mutex> hold(queueLock);

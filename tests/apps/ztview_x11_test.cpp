@@ -215,6 +215,44 @@ TEST_F(ZtviewOnX, ATimeTypedIntoTheTimecodeFieldIsShown) {
     EXPECT_EQ(waitForFrame(47), 47);
 }
 
+// The menu bar at the top of the screen: File, View, Help.
+TEST_F(ZtviewOnX, TheMenusWorkWithTheMouseAndTheKeyFile) {
+    ASSERT_TRUE(startViewer());
+    ASSERT_NO_FATAL_FAILURE(findFirstFrame());
+    // The bar is drawn: its line differs from the desktop below it.
+    Picture p;
+    ASSERT_TRUE(screen(&p));
+    EXPECT_NE(p.at(200, 2), p.at(200, 40));
+    // View > Next Frame through the bar: Alt opens File, Right goes to View,
+    // Down twice passes the separator below Play/Pause.
+    ASSERT_NO_FATAL_FAILURE(pointAtFrame());
+    ASSERT_EQ(xdotool({"key", "alt"}), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    ASSERT_EQ(xdotool({"key", "Right", "Down", "Return"}), 0);
+    EXPECT_EQ(waitForFrame(1), 1);
+    // The key the menu shows for an item does what the item does.
+    ASSERT_EQ(xdotool({"key", "Right"}), 0);
+    EXPECT_EQ(waitForFrame(2), 2);
+    // File > Open...: the file dialog opens; cancelled with Escape, the clip stays.
+    ASSERT_EQ(xdotool({"key", "ctrl+o"}), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    ASSERT_EQ(xdotool({"key", "Escape"}), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(frameNow(), 2);
+    EXPECT_TRUE(viewer.running());
+    // File > Quit with the mouse on the bar's first title, then Up to its last item.
+    ASSERT_TRUE(screen(&p));
+    long barTop = 0, frameLeft = 0;
+    const uint32_t desktop = p.at(ScreenWidth - 1, ScreenHeight - 1);
+    while (barTop < p.height && p.at(left + 100, barTop) == desktop) ++barTop;
+    while (frameLeft < p.width && p.at(frameLeft, barTop + 5) == desktop) ++frameLeft;
+    ASSERT_LT(barTop, top);
+    ASSERT_EQ(xdotool({"mousemove", std::to_string(frameLeft + 16), std::to_string(barTop + 8), "click", "1"}), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_EQ(xdotool({"key", "Up", "Return"}), 0);
+    EXPECT_EQ(viewer.wait(10000), 0) << readAll(folder / "err.txt");
+}
+
 }  // namespace
 
 #endif
