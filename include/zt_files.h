@@ -212,4 +212,39 @@ ZT_API char *FindNextFileZT(const ZTSearchCriteria &criteria, ZTSearchState *sta
 // Releases what the state holds.
 ZT_API void EndFileFindZT(ZTSearchState *state);
 
+// ---------------------------------------------------------------------------
+// Module resources: typed, numbered blocks stored in a code module's file
+// (put there by the zt_add_module_resources build helper). The file is parsed,
+// never loaded. Main thread.
+
+// One resource as handed to an enumeration callback (valid during the call).
+struct ZTResource {
+    void *data;     // the bytes (after the header when stripped)
+    char *name;     // the name of a kind-3 header; null otherwise
+    uint32_t id;
+    uint32_t size;  // header included
+};
+
+// Tags of EnumResourceIDZT.
+enum : unsigned long {
+    ZTRES_StripHeader = 0x10000,  // presence: skip a leading word 1, or word 3 and a name
+    ZTRES_MinID = 0x10001,        // smallest id reported (inclusive)
+    ZTRES_MaxID = 0x10002,        // largest id reported (inclusive)
+};
+
+// Opens the resources of a code module file; null when it is missing, not a
+// code module, or its resources are damaged.
+ZT_API void *BeginResourceAccessZT(const char *file);
+// Releases a handle of BeginResourceAccessZT; null is ignored.
+ZT_API void EndResourceAccessZT(void *module);
+// Calls back for every resource of the named type (a type beginning with a
+// digit is stored with "_" in front: 8BIF under _8BIF), in stored order.
+// Returns 1; the callback's result is not used.
+ZT_API int EnumResourceIDZT(void *module, const char *type, int (*callback)(ZTResource *resource, long userData),
+                            long userData, TagItem *tags);
+ZT_API int EnumResourceIDZT(void *module, const char *type, int (*callback)(ZTResource *resource, long userData),
+                            long userData, ZTTagArg tag1, ...);
+// The number of resources of the type.
+ZT_API long NumResourceIDZT(void *module, const char *type);
+
 #endif
