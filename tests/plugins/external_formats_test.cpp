@@ -184,3 +184,42 @@ TEST_F(ExternalFormats, FoldersOthersCanChangeAreNotLoaded) {
 
 }  // namespace
 }  // namespace zt::test
+
+namespace zt::test {
+namespace {
+
+// ztclip, run from a folder with Plugins beside it, lists what it found and
+// reads clips through them.
+TEST_F(ExternalFormats, ClipToolListsAndUsesExternalModules) {
+    const std::string built = std::string(ZT_BUILD_DIR) + "ztclip";
+    if (!fs::exists(built)) GTEST_SKIP() << "ztclip is not built here";
+    fs::copy_file(built, app / "ztclip");
+    install("simple_module.ifm", "simple.ifm");
+    install("simple_image.8bi", "simple.8bi");
+    start();
+    ASSERT_TRUE(write(app / "shot.zti", picture(6, 3)));
+    for (ZTBitmap *b : bitmaps) FreeBitmapZT(b);
+    bitmaps.clear();
+    CleanUpZT();
+    ASSERT_NE(InitZT(nullptr, nullptr, nullptr, nullptr, TagDone), nullptr);  // for TearDown
+
+    const std::string out = app / "out.txt";
+    auto run = [&](const std::string &arguments) {
+        int status = std::system(("'" + app.path() + "ztclip' " + arguments + " >'" + out + "' 2>&1 </dev/null").c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    ASSERT_EQ(run("info"), 0) << readAll(out);
+    std::string listing = readAll(out);
+    EXPECT_NE(listing.find("Test Simple"), std::string::npos) << listing;
+    EXPECT_NE(listing.find("module library, " + plugins + "simple.ifm"), std::string::npos) << listing;
+    EXPECT_NE(listing.find("PS Simple"), std::string::npos);
+    EXPECT_NE(listing.find("image plug-in, " + plugins + "simple.8bi"), std::string::npos) << listing;
+
+    ASSERT_EQ(run("info '" + (app / "shot.zti") + "'"), 0) << readAll(out);
+    listing = readAll(out);
+    EXPECT_NE(listing.find("PS Simple"), std::string::npos) << listing;
+    EXPECT_NE(listing.find("6 x 3"), std::string::npos) << listing;
+}
+
+}  // namespace
+}  // namespace zt::test
