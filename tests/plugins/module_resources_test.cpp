@@ -70,6 +70,20 @@ TEST_F(ModuleResources, RangeAndHeaderStripping) {
     EndResourceAccessZT(module);
 }
 
+// A module file written by hand, not by the linker: the section table is all
+// that is read.
+TEST_F(ModuleResources, MinimalModuleFileIsRead) {
+    const std::string file = std::string(ZT_TEST_DATA_DIR) + "../../fuzz/corpus/fuzz_module_resources/module.so";
+    void *module = BeginResourceAccessZT(file.c_str());
+    ASSERT_NE(module, nullptr);
+    EXPECT_EQ(NumResourceIDZT(module, "PiPL"), 1);
+    std::vector<Seen> seen;
+    EnumResourceIDZT(module, "8BIF", record, reinterpret_cast<long>(&seen), ZTRES_StripHeader, 0ul, TagDone);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].name, "NAME");
+    EndResourceAccessZT(module);
+}
+
 TEST_F(ModuleResources, DamagedFilesAreRefused) {
     const std::string good = builtPlugin("plain_entry.so");
     const std::string contents = readAll(good);
