@@ -8,6 +8,7 @@
 #include "media/formats/external/external_plugins.h"
 #include "media/plugin_modules.h"
 #include "platform/code_modules.h"
+#include "platform/file_system.h"
 #include "zt_files.h"
 #include "zt_gui.h"
 #include "zt_imaging.h"
@@ -40,7 +41,12 @@ std::string pluginsFolder() {
 }
 
 // The file and every folder from it up to the Plugins folder must be safe.
-bool trustedPath(const std::string &path, const std::string &root) {
+// Both are compared in canonical form, so no link or ".." leads outside.
+bool trustedPath(const std::string &given, const std::string &givenRoot) {
+    std::string path, root;
+    if (platform::resolvePath(given.c_str(), &path) != 0 || platform::resolvePath(givenRoot.c_str(), &root) != 0)
+        return false;
+    root += '/';
     if (path.compare(0, root.size(), root) != 0) return false;
     std::string step = path;
     while (step.size() > root.size()) {
