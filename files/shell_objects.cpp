@@ -3,6 +3,7 @@
 // is listed.
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <new>
 #include <string>
 #include <vector>
@@ -10,6 +11,8 @@
 #include "files/shell_locations.h"
 #include "files/shortcuts.h"
 #include "platform/file_system.h"
+#include "platform/picture_files.h"
+#include "zt_imaging.h"
 #include "zt_files.h"
 
 namespace zt::files {
@@ -35,17 +38,20 @@ struct Listing {
 };
 
 // The icons are the library's, shared by every object.
+// One per icon file, kept for the life of the process like a system image list.
 struct ThemeIcon {
-    const char *name;
     std::string file;
-    bool looked = false;
+    bool decoded = false;
+    platform::FilePicture picture;  // read when first drawn
 };
-ThemeIcon FolderIcon{"folder", {}, false};
-ThemeIcon OpenFolderIcon{"folder-open", {}, false};
 
-ZTHandle iconHandle(ThemeIcon &icon) {
-    if (!icon.looked) icon.file = themeIconPath(icon.name), icon.looked = true;
-    return icon.file.empty() ? nullptr : &icon;
+ZTHandle iconHandle(const char *name) {
+    static std::map<std::string, ThemeIcon> icons;
+    std::string file = themeIconPath(name);
+    if (file.empty()) return nullptr;
+    auto placed = icons.try_emplace(file).first;
+    placed->second.file = placed->first;
+    return static_cast<ZTHandle>(&placed->second);
 }
 
 ShellFolder *folderOf(const ZTShellFolderS *folder) { return static_cast<ShellFolder *>(folder->folder); }
@@ -191,8 +197,8 @@ ZTEnumObjectS *GetNextFileObjectZT(ZTShellFolderS *folder, unsigned long *isFold
         object->isFolder = folderBit ? 1 : 0;
         if (isFolder) *isFolder = object->isFolder;
         if (folderBit) {
-            object->icon = iconHandle(FolderIcon);
-            object->openIcon = iconHandle(OpenFolderIcon);
+            object->icon = iconHandle("folder");
+            object->openIcon = iconHandle("folder-open");
         }
         return object;
     }
@@ -250,3 +256,39 @@ int CompareShellFoldersZT(ZTShellFolderS *a, ZTShellFolderS *b) {
 }
 
 int IsShortcutZT(ZTEnumObjectS *object) { return int(object->isShortcut); }
+
+void DrawShellIconZT(ZTEnumObjectS *object, ZTDrawInfo *context, int x, int y, int open) {
+    constexpr int IconSize = 16, LargestIcon = 1024;
+    if (!object || !context) return;
+    auto *icon = static_cast<ThemeIcon *>(open ? object->openIcon : object->icon);
+    if (!icon) return;
+    if (!icon->decoded) {
+        icon->decoded = true;
+        if (!platform::readPngPicture(icon->file.c_str(), LargestIcon, &icon->picture)) icon->picture = {};
+    }
+    const platform::FilePicture &picture = icon->picture;
+    if (picture.pixels.empty()) return;
+    ZTNativeBitmap *bitmap = AllocDDBitmapZT(IconSize, IconSize, 32);
+    if (!bitmap) return;
+    // The icon over the window background, scaled to 16 x 16 by sampling.
+    const unsigned long background = GetColorZT(ZTPenBase + 1);
+    FillBitmapZT(bitmap, background);
+    for (int dy = 0; dy < IconSize; ++dy)
+        for (int dx = 0; dx < IconSize; ++dx) {
+            uint32_t p = picture.pixels[size_t(dy * picture.height / IconSize) * size_t(picture.width) +
+                                        size_t(dx * picture.width / IconSize)];
+            const uint32_t alpha = p >> 24;
+            auto mix = [&](int shift) {
+                uint32_t front = (p >> shift) & 0xFF, back = (background >> shift) & 0xFF;
+                return uint16_t(((front * alpha + back * (255 - alpha) + 127) / 255) * 257);
+            };
+            ZTRGB colour{};
+            colour.red = mix(16);
+            colour.green = mix(8);
+            colour.blue = mix(0);
+            WritePixelZT(bitmap, dx, dy, &colour);
+        }
+    // Device coordinates: the context's origin is not added.
+    DrawBitmapZT(context, bitmap, long(x) - context->originX, long(y) - context->originY);
+    FreeBitmapZT(bitmap);
+}

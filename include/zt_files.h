@@ -275,6 +275,10 @@ ZT_API void GetEnumObjectInfoZT(ZTEnumObjectS *object, long *modDate, int64_t *s
 ZT_API int CompareShellFoldersZT(ZTShellFolderS *a, ZTShellFolderS *b);
 // The object's isShortcut flag; the object must not be null.
 ZT_API int IsShortcutZT(ZTEnumObjectS *object);
+// Draws the object's (open) icon at 16 x 16 over the colour of style pen 1, at
+// device coordinates (the context's origin is not added); nothing for a null
+// object or one without an icon.
+ZT_API void DrawShellIconZT(ZTEnumObjectS *object, ZTDrawInfo *context, int x, int y, int open);
 
 // ---------------------------------------------------------------------------
 // Module resources: typed, numbered blocks stored in a code module's file

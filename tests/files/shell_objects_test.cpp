@@ -230,3 +230,51 @@ TEST_F(ShellObjects, DirectoryWalkFollowsDesktopLinks) {
 
 }  // namespace
 }  // namespace zt::test
+
+#include "support/png_picture.h"
+
+namespace zt::test {
+namespace {
+
+// Folder icons come from the icon theme and are drawn at device coordinates.
+TEST_F(ShellObjects, FolderIconsFromTheThemeAreDrawn) {
+    ScopedHome home(folder);
+    Picture red{16, 16, std::vector<uint32_t>(256, 0xFF0000)};
+    folder.folder("data/icons/Adwaita/16x16/places");
+    ASSERT_TRUE(writePng(folder / "data/icons/Adwaita/16x16/places/folder.png", red));
+    ZTShellFolderS *shell = EnumFileObjectsZT(root.c_str());
+    ASSERT_NE(shell, nullptr);
+    ZTNativeBitmap *target = AllocDDBitmapZT(40, 40, 32);
+    ZTDrawInfo *context = DrawBeginZT(target);
+    ASSERT_NE(context, nullptr);
+    FillBitmapZT(target, 0x000000FFul);
+    context->originX = 5;  // not added
+    int drawn = 0;
+    while (ZTEnumObjectS *object = GetNextFileObjectZT(shell, nullptr)) {
+        char name[256];
+        GetDisplayNameZT(object, name);
+        if (std::string(name) == "photo.jpeg") EXPECT_EQ(object->icon, nullptr);
+        if (std::string(name) == "sub") {
+            ASSERT_NE(object->icon, nullptr);
+            DrawShellIconZT(object, context, 10, 12, 0);
+            ++drawn;
+        }
+        FreeEnumObjectZT(object);
+    }
+    DrawShellIconZT(nullptr, context, 0, 0, 0);
+    DrawEndZT(context);
+    FreeShellFolderZT(shell);
+    EXPECT_EQ(drawn, 1);
+    ZTRGB inside{}, before{}, after{};
+    ReadPixelZT(target, 10, 12, &inside);
+    ReadPixelZT(target, 9, 12, &before);
+    ReadPixelZT(target, 26, 27, &after);
+    EXPECT_EQ(inside.red >> 8, 255);
+    EXPECT_EQ(inside.blue >> 8, 0);
+    EXPECT_EQ(before.blue >> 8, 255);
+    EXPECT_EQ(after.blue >> 8, 255);
+    FreeBitmapZT(target);
+}
+
+}  // namespace
+}  // namespace zt::test
