@@ -2,7 +2,17 @@
 // library drives them: the format record handed to every selector call, the
 // host services in it, and the selectors. A plug-in exports one entry
 //   void entry(int16_t selector, ZTPSFormatRecord *record, intptr_t *data, int16_t *result)
-// and describes itself in a "PiPL" resource of its module file.
+// and describes itself in a "PiPL" resource of its module file (put there with
+// zt_add_module_resources). The property list, 32-bit little-endian numbers:
+// a version (0), a count, then per property a vendor code, a key code, an id,
+// the data length and the data padded to four bytes. Codes are the numbers of
+// their four characters, the first most significant. Keys read: kind (8BIF),
+// vers (at most 1), host ("    ", 8BIM, or ORVN for this library's maker),
+// name (length byte and text), mode (16-bit: bit 1 << image mode), fmTC (file
+// type and creator), RdTy and fftT ((type, creator) pairs), RdEx and fftE
+// (extension codes such as 'tga '), fmtf (first byte: 0x20 reads, 0x10
+// writes; fourth byte 0x80: capability 1024), mxch (16-bit at offset 6 above
+// 3: alpha), mxsz (16-bit width, height), wx86 (the entry's name).
 #ifndef ZT_PHOTO_PLUGINS_H
 #define ZT_PHOTO_PLUGINS_H
 

@@ -253,7 +253,9 @@ TEST_F(ShellObjects, FolderIconsFromTheThemeAreDrawn) {
     while (ZTEnumObjectS *object = GetNextFileObjectZT(shell, nullptr)) {
         char name[256];
         GetDisplayNameZT(object, name);
-        if (std::string(name) == "photo.jpeg") EXPECT_EQ(object->icon, nullptr);
+        if (std::string(name) == "photo.jpeg") {
+            EXPECT_EQ(object->icon, nullptr);
+        }
         if (std::string(name) == "sub") {
             ASSERT_NE(object->icon, nullptr);
             DrawShellIconZT(object, context, 10, 12, 0);

@@ -106,6 +106,8 @@ TEST_F(ExternalFormats, ModulesAreListedInTheirPlacesAndBrokenOnesLeftOut) {
     EXPECT_EQ(list[list.size() - 2], "Test Simple");
     EXPECT_EQ(std::count(list.begin(), list.end(), "Test Simple"), 1);
     EXPECT_EQ(std::count(list.begin(), list.end(), "PS Simple"), 1);  // refused and broken files add nothing
+    InitAllFormatModulesZT(nullptr);
+    EXPECT_EQ(names(), list);  // a second scan adds nothing
 
     // The library code stays unloaded until a clip needs it.
     auto *last = reinterpret_cast<ZTFormatDesc *>(ZTEnv->formatModuleList.tailPred);

@@ -58,6 +58,15 @@ bool trustedPath(const std::string &given, const std::string &givenRoot) {
     return platform::isTrustedForCode(root.c_str());
 }
 
+// A second scan must not list a module twice.
+bool alreadyRegistered(const char *path) {
+    for (Node *n = ZTEnv->formatModuleList.head; n->succ; n = n->succ) {
+        ExternalPlugin *record = externalOf(reinterpret_cast<ZTFormatDesc *>(n));
+        if (record && record->plugin.pluginFile && !std::strcmp(record->plugin.pluginFile, path)) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 ZTFormatDesc *newPluginDescriptor(const char *path, uint32_t flags) {
@@ -112,7 +121,7 @@ int FormatModule_CheckFile(char *path, unsigned long type, long scan, int *) {
     using namespace zt::media::external;
     if (!path || !ZTEnv) return 1;
     // Only files below the application's own Plugins folder are taken.
-    if (!trustedPath(path, pluginsFolder())) return 1;
+    if (!trustedPath(path, pluginsFolder()) || alreadyRegistered(path)) return 1;
     auto *progress = reinterpret_cast<ZTScanDesc *>(scan);
     if (type == code("IFM ")) registerModuleLibrary(path, progress);
     else if (isImagePluginType(type)) registerImagePlugins(path, type, progress);
