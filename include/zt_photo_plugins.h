@@ -13,6 +13,8 @@
 // (extension codes such as 'tga '), fmtf (first byte: 0x20 reads, 0x10
 // writes; fourth byte 0x80: capability 1024), mxch (16-bit at offset 6 above
 // 3: alpha), mxsz (16-bit width, height), wx86 (the entry's name).
+// The code is loaded for each operation and released after it: what a plug-in
+// keeps in *data from one operation to the next must not live in its module.
 #ifndef ZT_PHOTO_PLUGINS_H
 #define ZT_PHOTO_PLUGINS_H
 
