@@ -141,6 +141,42 @@ TEST_F(ExternalFormats, ClipsRoundTripThroughBothKinds) {
     EXPECT_EQ(last->plugin->module, nullptr);
 }
 
+// Registering prints "Loading format module: <name>" into the scan rectangle.
+TEST_F(ExternalFormats, ScanDrawsItsProgressLine) {
+    install("simple_module.ifm", "simple.ifm");
+    ASSERT_NE(InitZT(nullptr, nullptr, nullptr, nullptr, ZTI_HomeFolder, app.path().c_str(), TagDone), nullptr);
+    SetErrorModeZT(2);
+    ZTNativeBitmap *target = AllocDDBitmapZT(400, 30, 32);
+    FillBitmapZT(target, 0x00123456ul);
+    ZTScanDesc scan{DrawBeginZT(target), 0, 0, 400, 20};
+    ASSERT_NE(scan.drawInfo, nullptr);
+    InitAllFormatModulesZT(&scan);
+    DrawEndZT(scan.drawInfo);
+    auto colour = [&](long x, long y) {
+        ZTRGB c{};
+        ReadPixelZT(target, x, y, &c);
+        return (unsigned long)(c.red >> 8) << 16 | (c.green >> 8) << 8 | (c.blue >> 8);
+    };
+    const unsigned long background = GetColorZT(ZTPenBase + 15) & 0xFFFFFF;
+    EXPECT_EQ(colour(399, 19), background);
+    EXPECT_EQ(colour(399, 25), 0x123456ul);  // below the rectangle nothing changes
+    int textPixels = 0;
+    for (long y = 0; y < 20; ++y)
+        for (long x = 0; x < 400; ++x) textPixels += colour(x, y) != background;
+    EXPECT_GT(textPixels, 20);
+    FreeBitmapZT(target);
+}
+
+TEST_F(ExternalFormats, FailuresOfThePluginFailTheOpen) {
+    install("simple_image.8bi", "simple.8bi");
+    start();
+    const std::string damaged = app.write("damaged.zti", "ZTS2 not this format");
+    EXPECT_EQ(OpenClipZT(damaged.c_str(), ZTOC_SingleFrame, 0ul, ZTOC_NoSequenceDialog, 0ul, TagDone), nullptr);
+    EXPECT_EQ(GetErrorZT(), uint32_t(ZTERR_MovieOpen));  // the plug-in answered with an error
+    auto *last = reinterpret_cast<ZTFormatDesc *>(ZTEnv->formatModuleList.tailPred);
+    EXPECT_EQ(last->plugin->module, nullptr);
+}
+
 TEST_F(ExternalFormats, ImagePluginScalesAndPlacesFrames) {
     install("simple_image.8bi", "simple.8bi");
     start();
