@@ -1,9 +1,14 @@
 # zt_add_module_resources(<target> <type> <id> <file> [<type> <id> <file>]...)
 # Puts the files into <target>'s resource section (read back with
 # BeginResourceAccessZT / EnumResourceIDZT), through the ztres tool.
-if(NOT TARGET ztres)
+# In the library's own build the tool is built here; an installed package
+# brings it as ZTLib::ztres.
+if(TARGET ZTLib::ztres)
+  set_property(GLOBAL PROPERTY ZT_RESOURCE_TOOL ZTLib::ztres)
+elseif(NOT TARGET ztres)
   add_executable(ztres ${CMAKE_CURRENT_LIST_DIR}/../apps/ztres/main.cpp)
   target_include_directories(ztres PRIVATE ${CMAKE_CURRENT_LIST_DIR}/..)
+  set_property(GLOBAL PROPERTY ZT_RESOURCE_TOOL ztres)
 endif()
 
 function(zt_add_module_resources target)
@@ -27,9 +32,10 @@ function(zt_add_module_resources target)
     list(APPEND command_args ${type} ${id} ${file})
   endforeach()
   set(output ${CMAKE_CURRENT_BINARY_DIR}/${target}_resources.cpp)
+  get_property(tool GLOBAL PROPERTY ZT_RESOURCE_TOOL)
   add_custom_command(OUTPUT ${output}
-    COMMAND ztres ${output} ${command_args}
-    DEPENDS ztres ${files}
+    COMMAND ${tool} ${output} ${command_args}
+    DEPENDS ${tool} ${files}
     COMMENT "Resources of ${target}")
   target_sources(${target} PRIVATE ${output})
 endfunction()
