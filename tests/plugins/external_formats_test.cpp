@@ -96,21 +96,32 @@ TEST_F(ExternalFormats, ModulesAreListedInTheirPlacesAndBrokenOnesLeftOut) {
     install("simple_module.ifm", "more/simple.ifm");  // subfolders are walked too
     install("no_entry.ifm", "noentry.ifm");
     install("refused_image.8bi", "refused.8bi");
+    install("older_image.8bi", "older.8bi");
     app.write("Plugins/text.ifm", "not a module");
     alteredCopy(app, builtPlugin("simple_module.ifm"), "Plugins/truncated.ifm", 400, "");
     foreignCopy(app, builtPlugin("simple_module.ifm"), "Plugins/foreign.ifm");
     start();
     std::vector<std::string> list = names();
     ASSERT_GE(list.size(), 3u);
-    EXPECT_EQ(list.back(), "PS Simple");  // another maker's plug-in comes last
-    EXPECT_EQ(list[list.size() - 2], "Test Simple");
+    // Other makers' plug-ins come last, in the order found; module libraries before them.
+    const auto simple = std::find(list.begin(), list.end(), "PS Simple");
+    const auto older = std::find(list.begin(), list.end(), "PS Older");
+    const auto library = std::find(list.begin(), list.end(), "Test Simple");
+    ASSERT_NE(simple, list.end());
+    ASSERT_NE(older, list.end());
+    ASSERT_NE(library, list.end());
+    EXPECT_LT(library, std::min(simple, older));
+    EXPECT_EQ(std::max(simple, older), list.end() - 1);
+    EXPECT_EQ(std::count(list.begin(), list.end(), "PS Newer"), 0);  // refused by its record
     EXPECT_EQ(std::count(list.begin(), list.end(), "Test Simple"), 1);
     EXPECT_EQ(std::count(list.begin(), list.end(), "PS Simple"), 1);  // refused and broken files add nothing
     InitAllFormatModulesZT(nullptr);
     EXPECT_EQ(names(), list);  // a second scan adds nothing
 
     // The library code stays unloaded until a clip needs it.
-    auto *last = reinterpret_cast<ZTFormatDesc *>(ZTEnv->formatModuleList.tailPred);
+    ZTFormatDesc *last = nullptr;
+    for (Node *n = ZTEnv->formatModuleList.head; n->succ; n = n->succ)
+        if (!std::strcmp(n->name, "PS Simple")) last = reinterpret_cast<ZTFormatDesc *>(n);
     ASSERT_NE(last->plugin, nullptr);
     EXPECT_EQ(last->plugin->module, nullptr);
     EXPECT_EQ(last->plugin->pluginFlags, 16u | 8u);  // image plug-in naming its entry

@@ -399,14 +399,62 @@ int onPropertyList(ZTResource *resource, long userData) {
     return 1;
 }
 
+struct OlderScan {
+    PluginDescription description;
+    bool found = false;
+};
+
+// The name of an older plug-in: the header name of its numbered 8BIF
+// resource, or the resource's text when it has no header.
+int onOlderName(ZTResource *resource, long userData) {
+    auto *scan = reinterpret_cast<OlderScan *>(userData);
+    if (resource->name) {
+        scan->description.name = resource->name;
+    } else {
+        const auto *text = static_cast<const char *>(resource->data);
+        size_t length = 0;
+        while (length < resource->size && text[length]) ++length;
+        scan->description.name.assign(text, length);
+    }
+    return 1;
+}
+
+int onOlderRecord(ZTResource *resource, long userData) {
+    auto *scan = reinterpret_cast<OlderScan *>(userData);
+    scan->found = parseOlderRecord(static_cast<const uint8_t *>(resource->data), resource->size, &scan->description);
+    return 1;
+}
+
+// Plug-ins described by the older records: resource i of "PiMI" with the
+// name of resource i of "8BIF".
+void registerOlderPlugins(void *resources, const char *path, ZTScanDesc *scan) {
+    const long count = NumResourceIDZT(resources, "PiMI");
+    for (long i = 1; i <= count; ++i) {
+        OlderScan older;
+        EnumResourceIDZT(resources, "8BIF", onOlderName, reinterpret_cast<long>(&older), ZTRES_StripHeader, 0ul,
+                         ZTRES_MinID, static_cast<unsigned long>(i), ZTRES_MaxID, static_cast<unsigned long>(i),
+                         TagDone);
+        EnumResourceIDZT(resources, "PiMI", onOlderRecord, reinterpret_cast<long>(&older), ZTRES_MinID,
+                         static_cast<unsigned long>(i), ZTRES_MaxID, static_cast<unsigned long>(i), TagDone);
+        if (older.found && !older.description.name.empty()) registerDescription(path, older.description, scan);
+    }
+}
+
+uint32_t typeCode(const char *four) {
+    return uint32_t(uint8_t(four[0])) | uint32_t(uint8_t(four[1])) << 8 | uint32_t(uint8_t(four[2])) << 16 |
+           uint32_t(uint8_t(four[3])) << 24;
+}
+
 }  // namespace
 
-void registerImagePlugins(const char *path, unsigned long, ZTScanDesc *scan) {
+void registerImagePlugins(const char *path, unsigned long type, ZTScanDesc *scan) {
     void *resources = BeginResourceAccessZT(path);
     if (!resources) return;
     ListScan context{path, scan};
     if (NumResourceIDZT(resources, "PiPL") > 0)
         EnumResourceIDZT(resources, "PiPL", onPropertyList, reinterpret_cast<long>(&context), nullptr);
+    else if (type == typeCode("8BIF") || type == typeCode("8BI "))
+        registerOlderPlugins(resources, path, scan);
     EndResourceAccessZT(resources);
 }
 

@@ -115,4 +115,17 @@ bool parsePropertyList(const uint8_t *data, size_t size, PluginDescription *d) {
     return kindSeen && (d->imageModes & BasicModes) != 0;
 }
 
+bool parseOlderRecord(const uint8_t *data, size_t size, PluginDescription *d) {
+    constexpr size_t RecordSize = 12;
+    if (!data || size < RecordSize) return false;
+    if (int32_t(little32(data)) > 1) return false;
+    const uint32_t host = little32(data + 4);
+    if (host != code("    ") && host != MakersHost) return false;
+    d->makers = host == MakersHost;
+    d->imageModes = little16(data + 8);
+    const uint16_t flags = little16(data + 10);
+    d->capabilities = (flags & 1 ? 4u : 0u) | (flags & 2 ? 8u : 0u) | (flags & 4 ? 1u : 0u);
+    return (d->imageModes & BasicModes) != 0;
+}
+
 }  // namespace zt::media::external

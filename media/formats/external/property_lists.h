@@ -24,6 +24,12 @@ struct PluginDescription {
 // Parses a property list; false when it is damaged or refuses the plug-in.
 bool parsePropertyList(const uint8_t *data, size_t size, PluginDescription *description);
 
+// Parses an older plug-in record ("PiMI"), 32-bit and 16-bit little-endian:
+// a version (at most 1), a host code ("    " or this library's), the image
+// modes (16-bit, bit 1 << mode) and flags (16-bit: 1 reads, 2 writes, 4 alpha).
+// The name comes from elsewhere. False when the record refuses the plug-in.
+bool parseOlderRecord(const uint8_t *data, size_t size, PluginDescription *description);
+
 // A stored extension code as an extension word: lower-cased, blanks as 0.
 uint32_t extensionWordOfCode(uint32_t code);
 

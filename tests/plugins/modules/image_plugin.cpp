@@ -101,3 +101,10 @@ extern "C" __attribute__((visibility("default"))) void PluginMain(int16_t select
         *data = 0;
     }
 }
+
+#ifdef DEFAULT_ENTRY
+extern "C" __attribute__((visibility("default"))) void ENTRYPOINT1(int16_t selector, ZTPSFormatRecord *r,
+                                                                   intptr_t *data, int16_t *result) {
+    PluginMain(selector, r, data, result);
+}
+#endif

@@ -37,3 +37,13 @@ with open('header_name.bin', 'wb') as f:
     f.write(struct.pack('<H', 3) + b'NAME\0' + b'data')
 with open('plain.bin', 'wb') as f:
     f.write(b'xyz')
+# Older records: version, host, modes (RGB), flags (reads and writes); the
+# second refuses by its version. Their names are header names of 8BIF resources.
+with open('older.pimi', 'wb') as f:
+    f.write(struct.pack('<I', 1) + code('    ') + struct.pack('<HH', 1 << 3, 3))
+with open('older_refused.pimi', 'wb') as f:
+    f.write(struct.pack('<I', 2) + code('    ') + struct.pack('<HH', 1 << 3, 3))
+with open('older_name.bin', 'wb') as f:
+    f.write(struct.pack('<H', 3) + b'Older\0')
+with open('older_refused_name.bin', 'wb') as f:
+    f.write(struct.pack('<H', 3) + b'Newer\0')
