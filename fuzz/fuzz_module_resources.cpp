@@ -34,6 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             __builtin_trap();
         zt::media::external::PluginDescription description;
         zt::media::external::parsePropertyList(resources.section.data() + entry.offset, entry.size, &description);
+        zt::media::external::parseOlderRecord(resources.section.data() + entry.offset, entry.size, &description);
     }
     return 0;
 }
