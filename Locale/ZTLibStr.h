@@ -51,6 +51,7 @@
 #define ZTS_PluginVolumeLocked 503023
 #define ZTS_PluginFileLocked 503024
 #define ZTS_PluginHost 503025
+#define ZTS_PluginFolderUnsafe 503026
 #define ZTS_FormatFrameFile 504000
 #define ZTS_FormatFilm 504001
 #define ZTS_FormatQuickTime 504004

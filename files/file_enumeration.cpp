@@ -1,6 +1,6 @@
-// Walking folders and calling back for every file. Symbolic links are this
-// system's shortcuts: each is replaced by its target; a dangling one is
-// skipped. A folder already open further up the walk, or reached through a
+// Walking folders and calling back for every file. Symbolic links and desktop
+// link files are this system's shortcuts: each is replaced by its target; a
+// dangling one is skipped. A folder already open further up the walk, or reached through a
 // link before, is not walked again, which cuts link cycles.
 #include <set>
 #include <string>
@@ -9,6 +9,7 @@
 
 #include "files/file_type_codes.h"
 #include "files/path_parts.h"
+#include "files/shortcuts.h"
 #include "platform/platform.h"
 #include "zt_files.h"
 
@@ -41,10 +42,10 @@ void Walk::folder(const std::string &path, int depth) {
         if (stop) break;
         std::string full = path + entry.name;
         bool isFolder = entry.isFolder;
-        if (entry.isLink) {
+        if (entry.isLink || (!entry.isFolder && zt::files::isDesktopLink(full))) {
             std::string target;
             zt::platform::PathInfo info;
-            if (zt::platform::resolvePath(full.c_str(), &target) != 0 ||
+            if (!zt::files::shortcutTarget(full, true, &target) ||
                 zt::platform::pathInfo(target.c_str(), true, &info) != 0)
                 continue;
             isFolder = info.isFolder;

@@ -212,4 +212,107 @@ ZT_API char *FindNextFileZT(const ZTSearchCriteria &criteria, ZTSearchState *sta
 // Releases what the state holds.
 ZT_API void EndFileFindZT(ZTSearchState *state);
 
+// ---------------------------------------------------------------------------
+// Shell objects: folders listed the way the desktop shows them, one object at
+// a time, including the desktop's places (the desktop and home folders, the
+// mounted file systems, the recently used files). Symbolic links and desktop
+// link files are shortcuts. Main thread.
+
+struct ZTDrawInfo;
+
+// An open listing of one folder (made by the library, freed by FreeShellFolderZT).
+struct ZTShellFolderS {
+    void *folder;       // the folder listed; each opening has its own
+    void *enumeration;  // made by the first GetNextFileObjectZT
+    void *allocator;    // not used on this system
+};
+
+// One listed object (made by GetNextFileObjectZT, freed by FreeEnumObjectZT).
+struct ZTEnumObjectS {
+    uint32_t isShortcut;          // 1 for a shortcut
+    uint32_t isFolder;            // 1 for a folder, or a shortcut whose target is one (or is gone)
+    ZTShellFolderS *shellFolder;  // the listing it came from; must outlive the object
+    void *itemId;                 // the object itself; owned
+    ZTHandle icon;                // folders: the theme's icon; else null
+    ZTHandle openIcon;            // folders: the open-state icon; else null
+};
+
+// The places EnumSpecialFileObjectsZT opens. Network, printers and control
+// panel have no folder on this desktop: opening them fails.
+enum ZTSpecialFolder : int32_t {
+    ZTSF_Desktop = 0,
+    ZTSF_Network = 1,
+    ZTSF_Printers = 2,
+    ZTSF_ControlPanel = 3,
+    ZTSF_Computer = 4,  // the mounted file systems
+    ZTSF_Home = 5,
+    ZTSF_Recent = 6,    // the recently used files
+};
+
+// Opens the folder at a path; null for a null path or no such folder.
+ZT_API ZTShellFolderS *EnumFileObjectsZT(const char *path);
+// Opens a listed folder (a shortcut opens its target); null opens the desktop.
+ZT_API ZTShellFolderS *EnumFileObjectsZT(ZTEnumObjectS *object);
+// Opens a place; any value not listed opens the desktop. Null on failure.
+ZT_API ZTShellFolderS *EnumSpecialFileObjectsZT(ZTSpecialFolder which);
+// Frees the listing (every object from it first); null is ignored.
+ZT_API void FreeShellFolderZT(ZTShellFolderS *folder);
+// The next object, or null at the end. `isFolder` (when given) receives 1 for a folder.
+ZT_API ZTEnumObjectS *GetNextFileObjectZT(ZTShellFolderS *folder, unsigned long *isFolder);
+// Frees the object (icons stay the library's); null is ignored.
+ZT_API void FreeEnumObjectZT(ZTEnumObjectS *object);
+// A new file spec of the object (folders end with "/"), or of the desktop
+// folder for null; null when the object has no path.
+ZT_API char *GetFileSpecZT(ZTEnumObjectS *object);
+// The name to show, into `to` (256 bytes); 0 for a null object, else 1.
+ZT_API int GetDisplayNameZT(ZTEnumObjectS *object, char *to);
+// Modification date (seconds since 1970) and size (0 for folders), type and
+// creator (four blanks), extension (after the name's last "."; at most 255
+// bytes). Any output may be null.
+ZT_API void GetEnumObjectInfoZT(ZTEnumObjectS *object, long *modDate, int64_t *size, unsigned long *type,
+                                unsigned long *creator, char *extension);
+// 1 when both are the same opening of a folder, else 0.
+ZT_API int CompareShellFoldersZT(ZTShellFolderS *a, ZTShellFolderS *b);
+// The object's isShortcut flag; the object must not be null.
+ZT_API int IsShortcutZT(ZTEnumObjectS *object);
+// Draws the object's (open) icon at 16 x 16 over the colour of style pen 1, at
+// device coordinates (the context's origin is not added); nothing for a null
+// object or one without an icon.
+ZT_API void DrawShellIconZT(ZTEnumObjectS *object, ZTDrawInfo *context, int x, int y, int open);
+
+// ---------------------------------------------------------------------------
+// Module resources: typed, numbered blocks stored in a code module's file
+// (put there by the zt_add_module_resources build helper). The file is parsed,
+// never loaded. Main thread.
+
+// One resource as handed to an enumeration callback (valid during the call).
+struct ZTResource {
+    void *data;     // the bytes (after the header when stripped)
+    char *name;     // the name of a kind-3 header; null otherwise
+    uint32_t id;
+    uint32_t size;  // header included
+};
+
+// Tags of EnumResourceIDZT.
+enum : unsigned long {
+    ZTRES_StripHeader = 0x10000,  // presence: skip a leading word 1, or word 3 and a name
+    ZTRES_MinID = 0x10001,        // smallest id reported (inclusive)
+    ZTRES_MaxID = 0x10002,        // largest id reported (inclusive)
+};
+
+// Opens the resources of a code module file; null when it is missing, not a
+// code module, or its resources are damaged.
+ZT_API void *BeginResourceAccessZT(const char *file);
+// Releases a handle of BeginResourceAccessZT; null is ignored.
+ZT_API void EndResourceAccessZT(void *module);
+// Calls back for every resource of the named type (a type beginning with a
+// digit is stored with "_" in front: 8BIF under _8BIF), in stored order.
+// Returns 1; the callback's result is not used.
+ZT_API int EnumResourceIDZT(void *module, const char *type, int (*callback)(ZTResource *resource, long userData),
+                            long userData, TagItem *tags);
+ZT_API int EnumResourceIDZT(void *module, const char *type, int (*callback)(ZTResource *resource, long userData),
+                            long userData, ZTTagArg tag1, ...);
+// The number of resources of the type.
+ZT_API long NumResourceIDZT(void *module, const char *type);
+
 #endif

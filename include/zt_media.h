@@ -345,6 +345,10 @@ ZT_API unsigned long ExtensionWordZT(const char *path);
 ZT_API void InitFormatModulesZT(ZTScanDesc *scan);
 // The same, then the module libraries and image plug-ins of the "Plugins" folder.
 ZT_API void InitAllFormatModulesZT(ZTScanDesc *scan);
+// The scan's callback for every file below "Plugins": registers module
+// libraries (type "IFM ") and image plug-ins (types "8BI " and the like) it
+// finds; `scan` is the scan's own context. Always 1.
+ZT_API int FormatModule_CheckFile(char *path, unsigned long type, long scan, int *stop);
 // What the clip's module can write for it; 0 for a null clip or module.
 ZT_API unsigned long GetExportPropertiesZT(ZTClip *clip);
 // The first row whose type code is the file's or whose extension is the file's

@@ -13,5 +13,6 @@
 #include "zt_tasks.h"
 #include "zt_objects.h"
 #include "zt_integration.h"
+#include "zt_photo_plugins.h"
 
 #endif

@@ -40,7 +40,7 @@ struct EntryPoints {
 };
 
 struct TransferState {
-    zt::platform::CodeModule *library = nullptr;
+    zt::platform::CodeModule library = nullptr;
     bool tried = false;
     bool complete = false;
     EntryPoints entries{};
@@ -53,7 +53,7 @@ constexpr unsigned long NotAvailable = 7;
 
 template <class F>
 bool lookUp(F *slot, const char *name) {
-    *slot = reinterpret_cast<F>(zt::platform::codeModuleEntry(Transfer.library, name));
+    *slot = reinterpret_cast<F>(zt::platform::codeModuleSymbol(Transfer.library, name));
     return *slot != nullptr;
 }
 
@@ -69,11 +69,11 @@ void loadTransferLibrary() {
     if (folder.empty() || !std::filesystem::exists(folder, ec)) return;
     if (folder.back() != '/') folder += '/';
     folder += "OVxferR.so";
-    Transfer.library = zt::platform::loadCodeModule(folder.c_str());
+    Transfer.library = zt::platform::openCodeModule(folder.c_str(), false);
     if (!Transfer.library) return;
     EntryPoints &e = Transfer.entries;
     if (!lookUp(&e.getVersion, "OVxferGetVersion") || e.getVersion(mainWindowHandle()) == 0) {
-        zt::platform::unloadCodeModule(Transfer.library);
+        zt::platform::closeCodeModule(Transfer.library);
         Transfer.library = nullptr;
         e = {};
         return;
@@ -88,7 +88,7 @@ void loadTransferLibrary() {
                      lookUp(&e.createBin, "OVxferCreateBin") && lookUp(&e.createBinRecord, "OVxferCreateBinRecord");
     if (!all) {
         e = {};
-        zt::platform::unloadCodeModule(Transfer.library);
+        zt::platform::closeCodeModule(Transfer.library);
         Transfer.library = nullptr;
         return;
     }
@@ -108,7 +108,7 @@ int IsOVxferLoadedZT(void) { return Transfer.complete ? 1 : 0; }
 void UnloadOVxferZT(void) {
     if (Transfer.library) {
         if (Transfer.entries.shutDown) Transfer.entries.shutDown();
-        zt::platform::unloadCodeModule(Transfer.library);
+        zt::platform::closeCodeModule(Transfer.library);
     }
     Transfer.library = nullptr;
     Transfer.entries = {};

@@ -61,6 +61,8 @@ int createNewFile(const char *path, int *descriptor);
 int renamePath(const char *from, const char *to);
 // The canonical path a link (or any path) leads to; fails for dangling links.
 int resolvePath(const char *path, std::string *target);
+// The text a symbolic link holds (its target as stored, maybe relative).
+int readLink(const char *path, std::string *target);
 // Seconds since 1970-01-01 UTC now.
 int64_t currentTime();
 

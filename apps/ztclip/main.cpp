@@ -1,7 +1,8 @@
 // ztclip: what a clip holds, and converting clips between the formats the
 // library reads and writes.
 //
-//   ztclip info FILE...
+//   ztclip info [FILE...]      (without files: the format modules, with the
+//                              modules found in the Plugins folder and their files)
 //   ztclip convert IN OUT [--frames A-B] [--alpha opaque|luminance|stored]
 //
 // IN and OUT may be numbered sequences of files, named by a template such as
@@ -27,7 +28,7 @@ using namespace ztclip;
 
 int usage() {
     std::fprintf(stderr,
-                 "usage: ztclip info FILE...\n"
+                 "usage: ztclip info [FILE...]\n"
                  "       ztclip convert IN OUT [--frames A-B] [--alpha opaque|luminance|stored]\n"
                  "FILE, IN and OUT may name numbered sequences: shot[####].ei. Frames count from 0.\n");
     return 2;
@@ -79,6 +80,21 @@ void printGBuffers(unsigned long channels) {
             separator = ", ";
         }
     std::printf("\n");
+}
+
+// The format modules in registration order; those from the Plugins folder
+// with their kind and file.
+int listModules() {
+    for (Node *n = ZTEnv->formatModuleList.head; n->succ; n = n->succ) {
+        auto *module = reinterpret_cast<ZTFormatDesc *>(n);
+        if (!module->plugin) {
+            std::printf("  %-24s built in\n", n->name);
+            continue;
+        }
+        const char *kind = (module->plugin->pluginFlags & 16) ? "image plug-in" : "module library";
+        std::printf("  %-24s %s, %s\n", n->name, kind, module->plugin->pluginFile);
+    }
+    return 0;
 }
 
 int info(const std::string &path) {
@@ -265,7 +281,10 @@ int main(int argc, char **argv) {
     InitAllFormatModulesZT(nullptr);
     int status = 0;
     if (command == "info") {
-        if (argc < 3) status = usage();
+        if (argc < 3) {
+            std::printf("format modules:\n");
+            status = listModules();
+        }
         for (int i = 2; i < argc; ++i) status |= info(argv[i]);
     } else {
         status = convert(argc - 2, argv + 2);

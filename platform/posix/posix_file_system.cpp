@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "platform/file_system.h"
 
@@ -171,6 +172,20 @@ int resolvePath(const char *path, std::string *target) {
     target->assign(resolved);
     std::free(resolved);
     return 0;
+}
+
+int readLink(const char *path, std::string *target) {
+    std::vector<char> buffer(256);
+    for (;;) {
+        ssize_t length = ::readlink(path, buffer.data(), buffer.size());
+        if (length < 0) return errno;
+        if (size_t(length) < buffer.size()) {
+            target->assign(buffer.data(), size_t(length));
+            return 0;
+        }
+        if (buffer.size() >= 65536) return ENAMETOOLONG;
+        buffer.resize(buffer.size() * 2);
+    }
 }
 
 int64_t currentTime() { return int64_t(std::time(nullptr)); }

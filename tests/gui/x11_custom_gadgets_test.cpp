@@ -51,8 +51,7 @@ protected:
     void SetUp() override {
         if (!XvfbServer::available()) GTEST_SKIP() << "Xvfb is not installed";
         ASSERT_TRUE(server_.start(800, 600));
-        setenv("DISPLAY", server_.display().c_str(), 1);
-        unsetenv("WAYLAND_DISPLAY");
+        server_.useInThisProcess();
         TagItem tags[] = {{ZTI_NoFrame, 0}, {ZTI_WindowFlagA, 0}, {ZTI_LightColours, 0}, {TagDone, 0}};
         ASSERT_NE(InitZT(nullptr, nullptr, nullptr, nullptr, tags), nullptr);
         ASSERT_FALSE(zt::platform::windowSystemHeadless());
@@ -60,7 +59,7 @@ protected:
     void TearDown() override {
         CleanUpZT();
         server_.stop();
-        unsetenv("DISPLAY");
+        server_.leaveThisProcess();
     }
 
     ZTPalette *build() {

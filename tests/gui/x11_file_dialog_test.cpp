@@ -74,8 +74,7 @@ protected:
         if (XvfbServer::findInPath("xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
         ASSERT_TRUE(server_.start(1024, 768));
         server = &server_;
-        setenv("DISPLAY", server_.display().c_str(), 1);
-        unsetenv("WAYLAND_DISPLAY");
+        server_.useInThisProcess();
         TagItem tags[] = {{ZTI_NoFrame, 0}, {ZTI_WindowFlagA, 0}, {ZTI_LightColours, 0}, {TagDone, 0}};
         ASSERT_NE(InitZT(nullptr, nullptr, nullptr, nullptr, tags), nullptr);
         steps.clear();
@@ -94,7 +93,7 @@ protected:
         CleanUpZT();
         server_.stop();
         server = nullptr;
-        unsetenv("DISPLAY");
+        server_.leaveThisProcess();
     }
     std::string ask(const std::string &folder, bool save = false) {
         char buffer[1024];

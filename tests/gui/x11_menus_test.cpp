@@ -67,8 +67,7 @@ protected:
         if (XvfbServer::findInPath("xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
         ASSERT_TRUE(server_.start(800, 600));
         server = &server_;
-        setenv("DISPLAY", server_.display().c_str(), 1);
-        unsetenv("WAYLAND_DISPLAY");
+        server_.useInThisProcess();
         home_.write("keys.txt",
                     "Section Main\nCOMMAND n New\nCOMMAND q Quit\nCOMMAND z Undo\n"
                     "CONTROL SHIFT u Upper\nALT l Lower\nF7 Grid\n");
@@ -105,7 +104,7 @@ protected:
         CleanupKeySectionZT(&keys);
         server_.stop();
         server = nullptr;
-        unsetenv("DISPLAY");
+        server_.leaveThisProcess();
     }
     static int xdotool(std::vector<std::string> args) {
         args.insert(args.begin(), "xdotool");

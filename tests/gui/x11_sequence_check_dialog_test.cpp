@@ -2,6 +2,8 @@
 // answered by real pointer and key input (xdotool) while its modal loop runs.
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #if ZT_TEST_HAVE_X11
 
 #include <chrono>
@@ -40,8 +42,7 @@ protected:
         if (!XvfbServer::available()) GTEST_SKIP() << "Xvfb is not installed";
         if (XvfbServer::findInPath("xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
         ASSERT_TRUE(server_.start(800, 600));
-        setenv("DISPLAY", server_.display().c_str(), 1);
-        unsetenv("WAYLAND_DISPLAY");
+        server_.useInThisProcess();
         TagItem tags[] = {{ZTI_NoFrame, 0},
                           {ZTI_WindowFlagA, 0},
                           {ZTI_HomeFolder, reinterpret_cast<unsigned long>(ZT_BUILD_DIR)},
@@ -60,7 +61,7 @@ protected:
         FreeClipZT(clip_);
         if (ZTEnv) CleanUpZT();
         server_.stop();
-        unsetenv("DISPLAY");
+        server_.leaveThisProcess();
     }
 
     // Runs the discovery and the dialog; `actions` are xdotool argument lists
@@ -72,15 +73,23 @@ protected:
             auto plays = actions(p);
             input_ = std::thread([this, plays] {
                 std::this_thread::sleep_for(std::chrono::milliseconds(400));  // mapped and drawn
-                for (const auto &args : plays) {
-                    std::vector<std::string> full = args;
-                    full.insert(full.begin(), "xdotool");
-                    server_.run(full);
-                    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+                // A busy machine may map the dialog late and lose the first input:
+                // play it again, and in the end cancel, so the test fails rather than hangs.
+                for (int round = 0; round < 3 && !answered_; ++round) {
+                    for (const auto &args : round < 2 ? plays : std::vector<std::vector<std::string>>{{"key", "Escape"}}) {
+                        std::vector<std::string> full = args;
+                        full.insert(full.begin(), "xdotool");
+                        server_.run(full);
+                        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+                    }
+                    for (int wait = 0; wait < 100 && !answered_; ++wait)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(50));
                 }
             });
         };
-        return SequenceCheckZT(clip_, nullptr);
+        int result = SequenceCheckZT(clip_, nullptr);
+        answered_ = true;
+        return result;
     }
     static std::vector<std::string> clickOn(ZTPalette *p, uint16_t id) {
         long x = 0, y = 0;
@@ -92,6 +101,7 @@ protected:
     zt::test::TempFolder folder;
     ZTClip *clip_ = nullptr;
     std::thread input_;
+    std::atomic<bool> answered_{false};
 };
 
 TEST_F(RealSequenceDialog, ARealClickAndReturnKeepTheOpenedFile) {

@@ -15,8 +15,12 @@ int main() {
     Free_List(&list);
     // The installed library finds its own string file in the installed data folder.
     bool texts = std::strcmp(GetStringZT(500000), "OK") == 0;
-    std::printf("ztlib %s, sorted: %s, library texts: %s\n", GetVersionZT(), sorted ? "yes" : "no",
-                texts ? "yes" : "no");
+    // The resource put into a module by zt_add_module_resources reads back.
+    void *module = BeginResourceAccessZT(RESOURCE_MODULE);
+    bool resources = module && NumResourceIDZT(module, "PiPL") == 1;
+    EndResourceAccessZT(module);
+    std::printf("ztlib %s, sorted: %s, library texts: %s, module resources: %s\n", GetVersionZT(),
+                sorted ? "yes" : "no", texts ? "yes" : "no", resources ? "yes" : "no");
     CleanUpZT();
-    return sorted && texts ? 0 : 1;
+    return sorted && texts && resources ? 0 : 1;
 }

@@ -1,0 +1,2 @@
+// A module that only carries resources.
+extern "C" int ModuleVersion() { return 1; }
