@@ -155,6 +155,9 @@ void stopCursors();
 // Present one top-level window's changed rectangles.
 void presentTopLevel(Window *top);
 
+// Makes protocol errors of the X11 connection a message instead of the end of the program.
+void keepX11ErrorsNonFatal();
+
 }  // namespace zt::platform
 
 #endif

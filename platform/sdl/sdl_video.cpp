@@ -49,6 +49,7 @@ bool startWindowSystem() {
     s.driver = driver ? driver : "";
     // A driver chosen through SDL_VIDEODRIVER may show nothing although a display is named.
     s.headless = headless || s.driver == "offscreen" || s.driver == "dummy";
+    if (s.driver == "x11") keepX11ErrorsNonFatal();
     s.wakeEvent = SDL_RegisterEvents(1);
     s.pointerShown = true;
     s.buttons = 0;
