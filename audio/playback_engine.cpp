@@ -165,8 +165,10 @@ int StartAudioPlaybackZT(int loop) {
     std::lock_guard guard(e.control);
     if (!e.buffer.load()) return 0;
     if (e.playing.load()) return 1;
-    if (!e.driver) e.driver = &zt::audio::processOutputDriver(e.format);
+    e.driver = &zt::audio::processOutputDriver(e.format);
     if (!e.driver->open(e.format, e.feed)) return 0;
+    // The volume scales the sound as it is queued, the prefill included.
+    e.driver->setVolume(e.muted.load() ? 0.0 : e.volume.load());
     e.loop.store(loop != 0);
     int32_t remembered = int32_t(zt::audio::rule(e, e.position.load()));
     e.position.store(remembered);
