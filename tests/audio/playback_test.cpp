@@ -234,7 +234,10 @@ TEST_F(Playback, NullOutputAdvancesInRealTime) {
     EXPECT_NE(stat(capture.c_str(), &info), 0) << "the disk device was never opened";
 }
 
-TEST_F(Playback, ThreadedControlWhilePlaying) {
+class PlaybackThreaded : public Playback {};
+
+// Start, stop and every setting from a second thread while the feeding runs.
+TEST_F(PlaybackThreaded, ControlWhilePlaying) {
     makeSound(8000);
     SetAudioPlaybackRegionZT(0, 8000);
     ASSERT_EQ(StartAudioPlaybackZT(1), 1);
