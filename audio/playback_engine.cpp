@@ -9,6 +9,7 @@
 
 #include "audio/output_driver.h"
 #include "audio/playback_region.h"
+#include "foundation/subsystem_hooks.h"
 #include "zt_audio.h"
 
 namespace zt::audio {
@@ -263,3 +264,5 @@ void MuteAudioZT(int muted) {
 }
 
 int GetAudioMuteStateZT(void) { return engine().muted.load() ? 1 : 0; }
+
+void zt::hooks::stopAudioPlayback() { SetAudioPlaybackBufferZT(nullptr); }

@@ -185,6 +185,7 @@ ZTEnvironment *InitZT(void (*eventCallback)(ZTEvent *), const char *appName,
 void CleanUpZT(void) {
     ZTEnvironment *env = ZTEnv;
     if (!env) return;
+    zt::hooks::stopAudioPlayback();
     zt::hooks::stopMovieLayer();
     zt::hooks::stopWorkers();
     zt::hooks::closeHelp();

@@ -213,6 +213,19 @@ TEST_F(Playback, PositionIsWhatHasBeenHeard) {
     EXPECT_GT(previous, 0);
 }
 
+TEST_F(Playback, CleanUpStopsPlayback) {
+    makeSound(1000);
+    SetAudioPlaybackRegionZT(0, 1000);
+    ASSERT_EQ(StartAudioPlaybackZT(1), 1);
+    CleanUpZT();
+    sound = nullptr;  // its memory went with the library's pools
+    EXPECT_EQ(AudioIsPlayingZT(), 0);
+    EXPECT_EQ(GetAudioPlaybackBufferZT(), nullptr) << "the application may free the buffer now";
+    env = InitZT(nullptr, nullptr, nullptr, nullptr, TagDone);
+    ASSERT_NE(env, nullptr);
+    EXPECT_EQ(StartAudioPlaybackZT(0), 0);
+}
+
 TEST_F(Playback, NullOutputAdvancesInRealTime) {
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     zt::audio::forgetOutputDriverChoice();
