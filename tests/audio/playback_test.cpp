@@ -69,6 +69,12 @@ protected:
         return false;
     }
 
+    // Waits (bounded) until the capture holds more than `frames` frames of sound
+    // besides the leading silence; the file trails the device by its stdio buffer.
+    void waitForPlayed(size_t frames) const {
+        for (int i = 0; i < 400 && played().size() <= frames + 2048; ++i) std::this_thread::sleep_for(5ms);
+    }
+
     zt::test::TempFolder folder;
     std::string capture;
     ZTAudioBuffer *sound = nullptr;
@@ -131,7 +137,7 @@ TEST_F(Playback, LoopsBackToTheRegionStart) {
     SetAudioPlaybackRegionZT(100, 300);
     SetAudioPositionZT(250);
     ASSERT_EQ(StartAudioPlaybackZT(1), 1);
-    std::this_thread::sleep_for(30ms);
+    waitForPlayed(1000);
     StopAudioPlaybackZT();
     std::vector<int16_t> got = played();
     ASSERT_GT(got.size(), 1000u);
@@ -155,7 +161,7 @@ TEST_F(Playback, VolumeRateAndOffsetShapeWhatIsPlayed) {
     SetAudioFrequencyZT(0.5);
     SetAudioVolumeZT(0.5);
     ASSERT_EQ(StartAudioPlaybackZT(0), 1);
-    std::this_thread::sleep_for(20ms);
+    waitForPlayed(800);
     StopAudioPlaybackZT();
     std::vector<int16_t> got = played();
     ASSERT_GT(got.size(), 800u);
