@@ -121,6 +121,7 @@ private:
                 if (!feedBlock()) break;
             wake_.wait_for(guard, std::chrono::milliseconds(5), [this] { return quit_; });
         }
+        platform::releaseAudioThreadState();
     }
 
     const SinkOps &sink_;

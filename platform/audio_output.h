@@ -29,6 +29,9 @@ void resumeAudioOutput(AudioOutput *output);
 // Stops the device, drops what is queued and releases the device. Null is ignored.
 void closeAudioOutput(AudioOutput *output);
 
+// Called by a thread of the library that wrote to an output, as it ends.
+void releaseAudioThreadState();
+
 }  // namespace zt::platform
 
 #endif

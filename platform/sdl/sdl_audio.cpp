@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <new>
+#include <thread>
 
 #include "platform/audio_output.h"
 
@@ -13,7 +14,24 @@ struct AudioOutput {
     size_t deviceBytes = 0;  // one period the device holds beyond the queue
 };
 
-AudioOutput *openAudioOutput(const AudioOutputFormat &format) {
+namespace {
+
+// SDL keeps per-thread records (the error text among them) that only its own
+// threads release. Device opens and closes may come from any application
+// thread, so they run on a short thread of ours that releases them.
+template <class Work>
+void onReleasingThread(Work work) {
+    try {
+        std::thread([&] {
+            work();
+            SDL_TLSCleanup();
+        }).join();
+    } catch (...) {
+        work();  // no thread to be had: the records stay with the caller's thread
+    }
+}
+
+AudioOutput *openOnThisThread(const AudioOutputFormat &format) {
     if (format.sampleRate <= 0 || format.channels < 1 || format.channels > 8) return nullptr;
     if (format.bytesPerSample != 1 && format.bytesPerSample != 2) return nullptr;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
@@ -43,6 +61,22 @@ AudioOutput *openAudioOutput(const AudioOutputFormat &format) {
     return output;
 }
 
+void closeOnThisThread(AudioOutput *output) {
+    SDL_PauseAudioDevice(output->device, 1);
+    SDL_ClearQueuedAudio(output->device);
+    SDL_CloseAudioDevice(output->device);
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    delete output;
+}
+
+}  // namespace
+
+AudioOutput *openAudioOutput(const AudioOutputFormat &format) {
+    AudioOutput *output = nullptr;
+    onReleasingThread([&] { output = openOnThisThread(format); });
+    return output;
+}
+
 bool writeAudioOutput(AudioOutput *output, const void *bytes, size_t size) {
     return output && SDL_QueueAudio(output->device, bytes, Uint32(size)) == 0;
 }
@@ -60,11 +94,9 @@ void resumeAudioOutput(AudioOutput *output) {
 
 void closeAudioOutput(AudioOutput *output) {
     if (!output) return;
-    SDL_PauseAudioDevice(output->device, 1);
-    SDL_ClearQueuedAudio(output->device);
-    SDL_CloseAudioDevice(output->device);
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    delete output;
+    onReleasingThread([&] { closeOnThisThread(output); });
 }
+
+void releaseAudioThreadState() { SDL_TLSCleanup(); }
 
 }  // namespace zt::platform

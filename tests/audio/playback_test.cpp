@@ -220,11 +220,13 @@ TEST_F(Playback, PositionIsWhatHasBeenHeard) {
 }
 
 TEST_F(Playback, CleanUpStopsPlayback) {
-    makeSound(1000);
+    // The application's own buffer, which it frees after the library is down.
+    std::vector<int16_t> samples(2000, 100);
+    ZTAudioBuffer own{{44100, 2, 2, 0}, reinterpret_cast<uint8_t *>(samples.data()), 1000};
+    ASSERT_EQ(SetAudioPlaybackBufferZT(&own), 1);
     SetAudioPlaybackRegionZT(0, 1000);
     ASSERT_EQ(StartAudioPlaybackZT(1), 1);
     CleanUpZT();
-    sound = nullptr;  // its memory went with the library's pools
     EXPECT_EQ(AudioIsPlayingZT(), 0);
     EXPECT_EQ(GetAudioPlaybackBufferZT(), nullptr) << "the application may free the buffer now";
     env = InitZT(nullptr, nullptr, nullptr, nullptr, TagDone);
