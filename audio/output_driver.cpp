@@ -21,6 +21,7 @@ struct SinkOps {
     size_t (*pending)(void *);
     void (*resume)(void *);
     void (*close)(void *);
+    void (*setVolume)(void *, double);
 };
 
 const SinkOps kSdlSink{
@@ -29,6 +30,7 @@ const SinkOps kSdlSink{
     [](void *o) { return platform::pendingAudioOutputBytes(static_cast<platform::AudioOutput *>(o)); },
     [](void *o) { platform::resumeAudioOutput(static_cast<platform::AudioOutput *>(o)); },
     [](void *o) { platform::closeAudioOutput(static_cast<platform::AudioOutput *>(o)); },
+    [](void *o, double v) { platform::setAudioOutputVolume(static_cast<platform::AudioOutput *>(o), v); },
 };
 
 const SinkOps kNullSink{
@@ -37,6 +39,7 @@ const SinkOps kNullSink{
     [](void *o) { return pendingNullOutputBytes(static_cast<NullOutput *>(o)); },
     [](void *o) { resumeNullOutput(static_cast<NullOutput *>(o)); },
     [](void *o) { closeNullOutput(static_cast<NullOutput *>(o)); },
+    [](void *, double) {},  // nothing is audible
 };
 
 class QueueDriver {
@@ -92,9 +95,8 @@ public:
     }
 
     void setVolume(double volume) {
-        if (!(volume > 0.0)) volume = 0.0;
-        if (volume > 1.0) volume = 1.0;
-        volume_.store(uint32_t(volume * 65535.0));
+        std::lock_guard guard(lock_);
+        if (sink_handle_) sink_.setVolume(sink_handle_, volume);
     }
 
     void progress(int64_t *fed, int64_t *heard) {
@@ -108,7 +110,6 @@ private:
     // Caller holds the lock.
     bool feedBlock() {
         feed_(block_.data(), block_.size());
-        applyDeviceVolume(block_.data(), block_.size(), format_, volume_.load());
         fed_ += int64_t(block_.size() / frameBytes_);
         return sink_.write(sink_handle_, block_.data(), block_.size());
     }
@@ -135,7 +136,6 @@ private:
     size_t frameBytes_ = 4;
     int64_t fed_ = 0;
     std::vector<uint8_t> block_;
-    std::atomic<uint32_t> volume_{65535};
 };
 
 QueueDriver &sdlQueue() {
@@ -191,31 +191,6 @@ const OutputDriver &processOutputDriver(const platform::AudioOutputFormat &forma
 void forgetOutputDriverChoice() {
     std::lock_guard guard(choiceLock);
     chosen = nullptr;
-}
-
-void applyDeviceVolume(uint8_t *block, size_t size, const platform::AudioOutputFormat &format,
-                       uint32_t volume) {
-    if (volume >= 65535) return;
-    if (format.bytesPerSample == 2) {
-        for (size_t i = 0; i + 1 < size; i += 2) {
-            uint8_t *p = block + i;
-            int16_t v = format.bigEndian16 ? int16_t(p[0] << 8 | p[1]) : int16_t(p[1] << 8 | p[0]);
-            uint16_t scaled = uint16_t(int16_t(int32_t(v) * int32_t(volume) / 65535));
-            if (format.bigEndian16) {
-                p[0] = uint8_t(scaled >> 8);
-                p[1] = uint8_t(scaled);
-            } else {
-                p[0] = uint8_t(scaled);
-                p[1] = uint8_t(scaled >> 8);
-            }
-        }
-    } else {
-        for (size_t i = 0; i < size; ++i) {
-            int v = format.unsigned8 ? int(block[i]) - 128 : int(int8_t(block[i]));
-            int scaled = v * int(volume) / 65535;
-            block[i] = format.unsigned8 ? uint8_t(scaled + 128) : uint8_t(int8_t(scaled));
-        }
-    }
 }
 
 }  // namespace zt::audio

@@ -43,10 +43,6 @@ const OutputDriver &processOutputDriver(const platform::AudioOutputFormat &forma
 // Forgets the choice so that the next call chooses again (tests, benchmarks).
 void forgetOutputDriverChoice();
 
-// Scales 16-bit or 8-bit output samples by the device volume (0 .. 65535).
-void applyDeviceVolume(uint8_t *block, size_t size, const platform::AudioOutputFormat &format,
-                       uint32_t volume);
-
 }  // namespace zt::audio
 
 #endif

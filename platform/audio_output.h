@@ -1,6 +1,6 @@
 // What the audio playback needs of a sound output device: opened paused for
 // one sample layout, written to in blocks that queue behind each other, asked
-// how much written sound has not been heard yet, resumed, closed.
+// how much written sound has not been heard yet, given a volume, resumed, closed.
 #ifndef ZT_PLATFORM_AUDIO_OUTPUT_H
 #define ZT_PLATFORM_AUDIO_OUTPUT_H
 
@@ -24,6 +24,8 @@ AudioOutput *openAudioOutput(const AudioOutputFormat &format);
 bool writeAudioOutput(AudioOutput *output, const void *bytes, size_t size);
 // Bytes written but not heard yet, including what the device itself holds.
 size_t pendingAudioOutputBytes(AudioOutput *output);
+// The device volume, 0.0 silent .. 1.0 full; heard at once, queued sound included.
+void setAudioOutputVolume(AudioOutput *output, double volume);
 // Starts the device playing what is queued.
 void resumeAudioOutput(AudioOutput *output);
 // Stops the device, drops what is queued and releases the device. Null is ignored.

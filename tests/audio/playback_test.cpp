@@ -171,21 +171,31 @@ TEST_F(Playback, VolumeRateAndOffsetShapeWhatIsPlayed) {
     for (size_t i = 200; i < 800; ++i) ASSERT_EQ(got[i], int((i - 200) / 2 + 1) * 16 * gain / 65535) << i;
 }
 
-TEST_F(Playback, MuteTakesEffectAtTheNextStart) {
-    makeSound(400);
-    SetAudioPlaybackRegionZT(0, 400);
+TEST_F(Playback, MuteIsHeardAtOnceWhilePlayingAndAtTheNextStartOtherwise) {
+    makeSound(20000);
+    SetAudioPlaybackRegionZT(0, 20000);
     MuteAudioZT(1);
     ASSERT_EQ(StartAudioPlaybackZT(0), 1);
     std::this_thread::sleep_for(20ms);
     StopAudioPlaybackZT();
     EXPECT_TRUE(played().empty()) << "only silence was played";
+
     MuteAudioZT(0);
+    SetAudioPositionZT(0);
     ASSERT_EQ(StartAudioPlaybackZT(0), 1);
-    std::this_thread::sleep_for(20ms);
+    waitForPlayed(1000);
+    long heardAtMute = GetAudioPositionZT();
     MuteAudioZT(1);
-    std::this_thread::sleep_for(20ms);
+    waitForPlayed(6000);
     StopAudioPlaybackZT();
-    EXPECT_FALSE(played().empty());
+    std::vector<int16_t> got = played();
+    ASSERT_FALSE(got.empty());
+    size_t sounding = 0;
+    while (sounding < got.size() && got[sounding] != 0) ++sounding;
+    for (size_t i = sounding; i < got.size(); ++i) ASSERT_EQ(got[i], 0) << "after the mute, frame " << i;
+    // The queued sound is silenced too: the mute is not heard only after the queue.
+    EXPECT_LT(long(sounding), heardAtMute + 4096);
+    EXPECT_GE(long(sounding), heardAtMute - 1);
 }
 
 TEST_F(Playback, PositionIsWhatHasBeenHeard) {
