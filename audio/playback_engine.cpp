@@ -65,7 +65,8 @@ void feedPlayback(uint8_t *block, size_t size) {
     const uint64_t step = e.rateStep.load();
     const int64_t offset = e.timeOffset.load();
     const int64_t latency = e.latency.load();
-    int64_t base = latency + e.position.load();
+    int32_t positionRead = e.position.load();
+    int64_t base = latency + positionRead;
     uint64_t fraction = 0;
     int64_t fed = e.fedFrames.load();
 
@@ -90,7 +91,9 @@ void feedPlayback(uint8_t *block, size_t size) {
     }
     std::memset(block + 4 * frames, 0, size - 4 * frames);
     e.fedFrames.store(fed + int64_t(frames));
-    e.position.store(int32_t(regionRule(int64_t(fraction >> 16) - latency + base, start, end, loop)));
+    // A position the application set meanwhile wins over the advance.
+    e.position.compare_exchange_strong(
+        positionRead, int32_t(regionRule(int64_t(fraction >> 16) - latency + base, start, end, loop)));
 }
 
 // The position of the frame being heard while playing.

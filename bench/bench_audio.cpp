@@ -1,6 +1,8 @@
 // The audio converter against memcpy of the same bytes, and how far the
 // playback position strays from the sound actually played by the null output
-// (against the clock) and by SDL's disk driver (against its capture file).
+// (against the clock) and by SDL's disk driver (against its capture file,
+// which SDL writes through a stdio buffer: it trails the device by up to one
+// device period, so that figure is an upper bound).
 #include <sys/stat.h>
 
 #include <chrono>

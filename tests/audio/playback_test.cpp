@@ -229,6 +229,27 @@ TEST_F(Playback, PositionIsWhatHasBeenHeard) {
     EXPECT_GT(previous, 0);
 }
 
+TEST_F(Playback, SeekWhilePlaying) {
+    makeSound(30000);
+    SetAudioPlaybackRegionZT(0, 30000);
+    SetAudioPositionZT(0);
+    ASSERT_EQ(StartAudioPlaybackZT(0), 1);
+    waitForPlayed(500);
+    SetAudioPositionZT(20000);
+    EXPECT_GE(GetAudioPositionZT(), 20000);
+    ASSERT_TRUE(waitForPosition(29999));
+    StopAudioPlaybackZT();
+    // The sound after the seek runs on from where the queue ahead of the
+    // listener ended, so the heard timeline stays continuous.
+    std::vector<int16_t> got = played();
+    size_t jump = 1;
+    while (jump < got.size() && got[jump] == got[jump - 1] + 1) ++jump;
+    ASSERT_LT(jump, got.size()) << "no seek in the sound";
+    EXPECT_GT(got[jump], 20000);
+    EXPECT_LE(got[jump], 20000 + 8192 + 1024 + 1);
+    for (size_t i = jump + 1; i < got.size() && got[i] != 30000; ++i) ASSERT_EQ(got[i], got[i - 1] + 1) << i;
+}
+
 TEST_F(Playback, CleanUpStopsPlayback) {
     // The application's own buffer, which it frees after the library is down.
     std::vector<int16_t> samples(2000, 100);
