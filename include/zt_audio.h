@@ -2,6 +2,8 @@
 #ifndef ZT_AUDIO_H
 #define ZT_AUDIO_H
 
+#include <concepts>
+
 #include "zt_foundation.h"
 
 struct ZTClip;
@@ -34,6 +36,12 @@ struct ZTAudioBuffer {
 ZT_API ZTAudioBuffer *AllocAudioBufferZT(const ZTAudioFormat *format, const ZTTimeValue *duration);
 // The same for `sampleCount` sample frames.
 ZT_API ZTAudioBuffer *AllocAudioBufferZT(const ZTAudioFormat *format, unsigned long sampleCount);
+template <std::integral N>
+inline ZTAudioBuffer *AllocAudioBufferZT(const ZTAudioFormat *format, N sampleCount) {
+    if constexpr (std::signed_integral<N>)
+        if (sampleCount < 0) return nullptr;
+    return AllocAudioBufferZT(format, (unsigned long)sampleCount);
+}
 // Frees the samples and the record; null is ignored.
 ZT_API void FreeAudioBufferZT(ZTAudioBuffer *buffer);
 
@@ -42,6 +50,13 @@ ZT_API void FreeAudioBufferZT(ZTAudioBuffer *buffer);
 // formats differ. The clip must be inside BeginClipIOZT/EndClipIOZT. 1 or 0.
 ZT_API int GetAudioZT(ZTClip *clip, ZTAudioBuffer *buffer, const ZTTimeValue *time);
 ZT_API int GetAudioZT(ZTClip *clip, ZTAudioBuffer *buffer, unsigned long frame);
+// Any whole number (a literal 0 included) is a frame, never a time.
+template <std::integral N>
+inline int GetAudioZT(ZTClip *clip, ZTAudioBuffer *buffer, N frame) {
+    if constexpr (std::signed_integral<N>)
+        if (frame < 0) return 0;
+    return GetAudioZT(clip, buffer, (unsigned long)frame);
+}
 // Appends the buffer's sound to the clip, converted to the clip's format. 1 or 0.
 ZT_API int AddAudioZT(ZTClip *clip, const ZTAudioBuffer *buffer);
 // Converts the whole source into the whole destination: sample width, sign,

@@ -48,6 +48,12 @@ TEST_F(AudioBuffers, AllocationRoundsTheDurationAndClears) {
     EXPECT_EQ(e->sampleCount, 100u);
     FreeAudioBufferZT(e);
 
+    ZTAudioBuffer *empty = AllocAudioBufferZT(&cd, 0);
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->sampleCount, 0u);
+    FreeAudioBufferZT(empty);
+    EXPECT_EQ(AllocAudioBufferZT(&cd, -5), nullptr);
+
     ZTTimeValue negative{-1, 25};
     EXPECT_EQ(AllocAudioBufferZT(&cd, &negative), nullptr);
     EXPECT_EQ(AllocAudioBufferZT(nullptr, 10ul), nullptr);

@@ -78,6 +78,10 @@ TEST_F(ClipAudio, ReadsFromTheFirstSampleOfTheFrameHoldingTheTime) {
     EXPECT_EQ(word(b->samples + 2), -640);
     ASSERT_EQ(GetAudioZT(clip, b, 3ul), 1);
     EXPECT_EQ(store.lastFirst, 960);
+    ASSERT_EQ(GetAudioZT(clip, b, 0), 1) << "a literal 0 is frame 0";
+    EXPECT_EQ(store.lastFirst, 0);
+    EXPECT_EQ(GetAudioZT(clip, b, -1), 0);
+    EXPECT_EQ(GetAudioZT(clip, b, uint32_t(1)), 1);
 
     // The start time counts: frame 0 of the clip is at 4 frames.
     clip->startTime = {4, 25};
