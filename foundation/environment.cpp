@@ -187,6 +187,7 @@ ZTEnvironment *InitZT(void (*eventCallback)(ZTEvent *), const char *appName,
 void CleanUpZT(void) {
     ZTEnvironment *env = ZTEnv;
     if (!env) return;
+    zt::hooks::stopAudioPlayback();
     zt::hooks::saveWindowPreferences();
     zt::hooks::stopMovieLayer();
     zt::hooks::stopWorkers();

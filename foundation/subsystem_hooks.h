@@ -25,6 +25,9 @@ void freeStringTable();
 // Processor count and worker threads (tasks).
 void startWorkers();
 void stopWorkers();
+// Stops sound playback and lets go of the playback buffer, which the
+// application may free once the library is down (audio).
+void stopAudioPlayback();
 // The movie layer that stands for QuickTime (media).
 void startMovieLayer();
 void stopMovieLayer();
