@@ -48,6 +48,7 @@ void checkTick() {
 void pump() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) translateEvent(event);
+    if (layer().driver == "x11") keepX11ErrorsNonFatal();
     repeatFrameScroll();
     pollInstanceRequests();
     checkTick();

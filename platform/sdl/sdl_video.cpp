@@ -36,6 +36,7 @@ bool startWindowSystem() {
     bool headless = !haveDisplay();
     // A display named in the environment that cannot be opened falls back to running headless.
     if (!headless) {
+        keepX11ErrorsNonFatal();
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) headless = true;
     }
     if (headless) {

@@ -297,6 +297,7 @@ void destroyWindow(Window *window) {
     dropMessagesFor(window);
     s.windows.erase(std::remove(s.windows.begin(), s.windows.end(), window), s.windows.end());
     if (window->sdl) SDL_DestroyWindow(window->sdl);
+    if (layer().driver == "x11") keepX11ErrorsNonFatal();
     delete window;
 }
 

@@ -38,13 +38,25 @@ int reportError(void *, XErrorRecord *error) {
     return 0;
 }
 
+// The X library's handler setter, found once; null without X11.
+SetErrorHandler errorHandlerSetter() {
+    static SetErrorHandler set = [] {
+        void *x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+        if (!x11) return SetErrorHandler(nullptr);
+        // The reference is kept, so the X library stays loaded while the pointer
+        // is held, also after SDL lets go of it.
+        return reinterpret_cast<SetErrorHandler>(dlsym(x11, "XSetErrorHandler"));
+    }();
+    return set;
+}
+
 }  // namespace
 
+// Said before SDL starts its X11 driver, so that SDL keeps this handler as the
+// one to put back when it ends (a window's last errors arrive then), and again
+// after calls into SDL that may have set another: a pointer swap.
 void keepX11ErrorsNonFatal() {
-    void *x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
-    if (!x11) return;
-    if (auto set = reinterpret_cast<SetErrorHandler>(dlsym(x11, "XSetErrorHandler"))) set(reportError);
-    dlclose(x11);
+    if (SetErrorHandler set = errorHandlerSetter()) set(reportError);
 }
 
 }  // namespace zt::platform
