@@ -429,6 +429,114 @@ private:
     static ztcView *currentView_;
 };
 
+
+// ---------------------------------------------------------------------------
+// Ready-made gadgets
+
+class ZT_API ztcDisplayText : public ztcGadget {
+public:
+    ztcDisplayText(ztcPalette *palette, unsigned short id, int framed, int centred, unsigned long capacity);
+    ~ztcDisplayText() override;
+    // Added with AddGadget and tags: Initialize adds nothing.
+    void Initialize(unsigned short placement, short relativeTo) override;
+    int OnCreate(const ZTCustomEvent *) override { return 1; }
+    int OnDestroy(void) override { return 1; }
+    int OnRedraw(int entire, int disabled) const override;
+    void SetTextAndTitle(const char *text, const char *title);
+    const char *text(void) const { return text_; }
+    const char *titleText(void) const { return text_ != buffer_ ? buffer_ : ""; }
+    unsigned long bufferSize(void) const { return size_; }
+
+private:
+    int32_t framed_, centred_;
+    char *buffer_ = nullptr;
+    char *text_ = nullptr;
+    uint32_t size_ = 0;
+};
+
+class ZT_API ztcProgressBar : public ztcGadget {
+public:
+    ztcProgressBar(ztcPalette *palette, unsigned short id, int width, int height, int gap);
+    void Initialize(unsigned short placement, short relativeTo) override;
+    int OnCreate(const ZTCustomEvent *) override { return 1; }
+    int OnDestroy(void) override { return 1; }
+    int OnRedraw(int entire, int disabled) const override;
+    long maxValue(void) const { return maximum_; }
+    void maxValue(long value) { maximum_ = int32_t(value); }
+    long progressValue(void) const { return progress_; }
+    void progressValue(long value) { progress_ = int32_t(value); }
+
+protected:
+    int32_t height_, width_, gap_;
+
+private:
+    int32_t maximum_ = 0, progress_ = 0;
+};
+
+class ZT_API ztcTab : public ztcGadget {
+public:
+    ztcTab(ztcPalette *palette, unsigned short id, int width, int height, int gap, unsigned long choicesId);
+    ~ztcTab() override;
+    void Initialize(unsigned short placement, short relativeTo) override;
+    void Update(void) override { ztcGadget::Update(); }
+    int EventHandler(ZTCustomEvent *event) override;
+    int OnCreate(const ZTCustomEvent *) override { return 1; }
+    int OnDestroy(void) override { return 1; }
+    int OnRedraw(int entire, int disabled) const override;
+    int SetActiveTab(unsigned long tab);
+    unsigned long activeTab(void) const { return state_ ? state_[0] : 0; }
+
+    long getTextGap(ZTDrawInfo *context) const;
+    long getSlopeWidth(long height) const { return height / 2; }
+    long drawTab(ZTDrawInfo *context, const char *title, long x, long height, int active) const;
+    void calcTabParams(ZTDrawInfo *context, Node *firstTab, long width, long height, double *scale,
+                       long *extra) const;
+    unsigned long findTab(ZTDrawInfo *context, List *tabs, unsigned long active, long width, long height, long px,
+                          long py) const;
+
+private:
+    int32_t height_, width_, gap_;
+    uint32_t choicesId_;
+    uint32_t *state_ = nullptr;  // the active tab, the tab pressed
+};
+
+class ZT_API ztcTextBox : public ztcGadget {
+public:
+    static constexpr int Lines = 40;
+    ztcTextBox(ztcPalette *palette, unsigned short id, long lines, long columns, int width, int gap, int inverted);
+    ~ztcTextBox() override;
+    void Initialize(unsigned short placement, short relativeTo) override;
+    void Update(void) override { ztcGadget::Update(); }
+    int EventHandler(ZTCustomEvent *event) override;
+    int OnCleanUp(ZTCustomEvent *event) override;
+    int OnCreate(const ZTCustomEvent *) override { return 1; }
+    int OnDestroy(void) override { return 1; }
+    int OnRedraw(int entire, int disabled) const override;
+    int OnDrawDisabled(ZTCustomEvent *event) override;
+    int OnMouseDown(ZTCustomEvent *event) override;
+    int OnMouseUp(ZTCustomEvent *event) override;
+    int OnSetSize(ZTCustomEvent *event) override;
+
+    void SetInfoGadgetState(long line, unsigned long flags, const char *format, ...);
+    void SetInfoGadgetState(long line, unsigned long flags, unsigned long formatId, ...);
+    long GetTotalTime(void) { return totalTime_; }
+    void SetTotalTime(long time) { totalTime_ = int32_t(time); }
+    long GetElapTime(void) { return elapsedTime_; }
+    void SetElapTime(long time) { elapsedTime_ = int32_t(time); }
+    long GetInfoColumns(void) { return columns_; }
+    const char *lineText(long line) const { return line >= 0 && line < Lines ? texts_[line] : nullptr; }
+    unsigned long lineFlags(long line) const { return line >= 0 && line < Lines ? flags_[line] : 0; }
+
+private:
+    void setLine(long line, unsigned long flags, const char *text);
+    void freeLines(void);
+    int32_t lines_, columns_, width_, gap_;
+    int32_t totalTime_ = 0, elapsedTime_ = 0;
+    int32_t inverted_;
+    char *texts_[Lines] = {};
+    uint32_t flags_[Lines] = {};
+};
+
 // ---------------------------------------------------------------------------
 // Jobs, threads and events
 
