@@ -17,6 +17,7 @@
 
 #include "zt_foundation.h"
 #include "zt_gui.h"
+#include "zt_media.h"
 #include "zt_tasks.h"
 
 // Memory of the object layer: zeroed blocks of the memory manager.
@@ -535,6 +536,58 @@ private:
     int32_t inverted_;
     char *texts_[Lines] = {};
     uint32_t flags_[Lines] = {};
+};
+
+
+class ZT_API ztcProxy : public ztcGadget {
+public:
+    ztcProxy(ztcPalette *palette, unsigned short id, long width, long height, int gap);
+    ~ztcProxy() override;
+    void Initialize(unsigned short placement, short relativeTo) override;
+    int OnCreate(const ZTCustomEvent *) override { return 1; }
+    int OnDestroy(void) override { return 1; }
+    int OnRedraw(int entire, int disabled) const override;
+    int DisplayBitmap(ZTBitmap *bitmap, ZTClip *clip, unsigned long flags);
+    void SetAspectRatio(double aspect) { aspect_ = aspect; }
+    void SetBGColor(unsigned long colour) { background_ = uint32_t(colour); }
+    long width(void) const { return width_; }
+    long height(void) const { return height_; }
+    const ZTNativeBitmap *picture(void) const { return picture_; }
+
+private:
+    int32_t height_, width_, gap_;
+    ZTNativeBitmap *picture_ = nullptr;
+    double aspect_ = 1.333;
+    uint32_t background_;
+};
+
+enum HitPartZT : int32_t {
+    ZTHitNone = 0,
+    ZTHitRange = 1,   // the bar: the whole range moves
+    ZTHitStart = 2,   // the start handle
+    ZTHitEnd = 3,     // the end handle
+};
+
+class ZT_API ztcFrameRange : public ztcGadget {
+public:
+    ztcFrameRange(ztcPalette *palette, unsigned short id, int width, int height, int gap, ZTTimeUnits units);
+    ~ztcFrameRange() override;
+    void Initialize(unsigned short placement, short relativeTo) override;
+    void Update(void) override { ztcGadget::Update(); }
+    int EventHandler(ZTCustomEvent *event) override;
+    int OnCreate(const ZTCustomEvent *) override { return 1; }
+    int OnDestroy(void) override { return 1; }
+    int OnRedraw(int, int) const override { return 1; }
+    HitPartZT GetHitPart(void) { return hit_; }
+
+private:
+    void drawStrip(void);
+    int32_t height_, width_, gap_;
+    ZTTimeUnits units_;
+    ZTNativeBitmap *strip_ = nullptr;
+    HitPartZT hit_ = ZTHitNone;
+    int32_t margin_ = 0;
+    int32_t pressX_ = 0, pressStart_ = 0, pressEnd_ = 0, pressXs_ = 0, pressXe_ = 0;
 };
 
 // ---------------------------------------------------------------------------

@@ -171,3 +171,112 @@ TEST_F(ReadyGadgets, MailTextsGoToTheDisplay) {
 }
 
 }  // namespace
+
+namespace {
+
+class RangePalette : public ztcPalette {
+public:
+    explicit RangePalette(ZTEnvironment *env) : ztcPalette(env, "Range") {}
+    ~RangePalette() override {
+        delete range;
+        delete proxy;
+    }
+    void Initialize(unsigned short, short) override {
+        InitGroupZT();
+        range = new ztcFrameRange(this, 0, 218, 40, 2, ZTUnitsFrames);
+        range->Initialize(0, 0);
+        proxy = new ztcProxy(this, 0, 80, 40, 2);
+        proxy->Initialize(ZTPL_Below | ZTPL_AlignLeft, -1);
+        EndGroupZT(1, 0, 0, static_cast<const char *>(nullptr), static_cast<TagItem *>(nullptr));
+    }
+    int Handler(ZTEvent *) override { return 0; }
+    ztcFrameRange *range = nullptr;
+    ztcProxy *proxy = nullptr;
+};
+
+class ReadyRange : public RealGui {};
+
+TEST_F(ReadyRange, FrameRangeDragsTheRangeAndItsEnds) {
+    RangePalette palette(env);
+    ASSERT_EQ(palette.DoFloater(0), 1);
+    pump(40);
+    ZTItem *item = palette.range->item();
+    ASSERT_NE(item, nullptr);
+    item->width = 218;  // the width the worked cases use
+    item->page = 101;
+    item->minimum = 10;
+    item->maximum = 20;
+    item->state = 15;
+    ZTCustomEvent e{};
+    e.item = item;
+    e.kind = ZTCE_Sized;
+    ASSERT_EQ(ztcGadget::RoutineCallback(&e), 1);
+    auto send = [&](uint16_t kind, int x, int y) {
+        ZTCustomEvent ev{};
+        ev.kind = kind;
+        ev.item = item;
+        ev.x = x;
+        ev.y = y;
+        ev.followKind = ZTEV_None;
+        ztcGadget::RoutineCallback(&ev);
+        return ev;
+    };
+    // Below the strip: no drag.
+    EXPECT_EQ(send(ZTCE_MouseDown, 40, 18).followKind, ZTEV_None);
+    EXPECT_EQ(palette.range->GetHitPart(), ZTHitNone);
+    // The bar is from x 29 to 49: 28 takes the start handle, 49 the bar, 50 the end handle.
+    ZTCustomEvent down = send(ZTCE_MouseDown, 52, 5);
+    EXPECT_EQ(palette.range->GetHitPart(), ZTHitEnd);
+    EXPECT_EQ(down.resultQualifiers, 0x8u);
+    ZTCustomEvent moved = send(ZTCE_MouseMove, 300, 5);
+    EXPECT_EQ(item->maximum, 24) << "the longest range stops the end";
+    EXPECT_EQ(item->minimum, 10);
+    EXPECT_EQ(moved.resultQualifiers, 0x10u);
+    EXPECT_EQ(send(ZTCE_MouseUp, 300, 5).resultQualifiers, 0x20u);
+    EXPECT_EQ(palette.range->GetHitPart(), ZTHitNone);
+
+    send(ZTCE_MouseDown, 40, 5);
+    EXPECT_EQ(palette.range->GetHitPart(), ZTHitRange);
+    send(ZTCE_MouseMove, -200, 5);
+    EXPECT_EQ(item->minimum, 0);
+    EXPECT_EQ(item->maximum, 14) << "the range keeps its length";
+    send(ZTCE_MouseUp, -200, 5);
+
+    send(ZTCE_MouseDown, 5, 5);
+    EXPECT_EQ(palette.range->GetHitPart(), ZTHitStart);
+    send(ZTCE_MouseMove, 400, 5);
+    EXPECT_EQ(item->minimum, item->maximum) << "the start stops at the end";
+    send(ZTCE_MouseUp, 400, 5);
+}
+
+TEST_F(ReadyRange, ProxyFitsThePictureToItsAspect) {
+    RangePalette palette(env);
+    ASSERT_EQ(palette.DoFloater(0), 1);
+    pump(40);
+    ZTItem *item = palette.proxy->item();
+    ASSERT_NE(item, nullptr);
+    ZTBitmap *source = AllocBitmapZT(16, 9, 32);
+    ASSERT_NE(source, nullptr);
+    FillBitmapZT(source, 0xFFFF0000);  // opaque: composited over the flags colour it shows as it is
+    palette.proxy->SetAspectRatio(16.0 / 9.0);
+    ASSERT_EQ(palette.proxy->DisplayBitmap(source, nullptr, 0), 1);
+    ASSERT_NE(palette.proxy->picture(), nullptr);
+    long W = item->width, H = item->height;
+    long pw = long(H * 16.0 / 9.0), ph = H;
+    if (pw > W) {
+        pw = W;
+        ph = std::min(long(W / (16.0 / 9.0)), H);
+    }
+    EXPECT_EQ(palette.proxy->picture()->width, pw);
+    EXPECT_EQ(palette.proxy->picture()->height, ph);
+    EXPECT_EQ(palette.proxy->OnRedraw(1, 0), 1);
+    pump(20);
+    uint32_t centre = presentedAt(item, W / 2, H / 2);
+    EXPECT_GE((centre >> 16) & 255, 0xF0u) << std::hex << centre;  // the compositing may round 255 to 254
+    EXPECT_EQ(centre & 0xFFFF, 0u) << std::hex << centre;
+    EXPECT_EQ(palette.proxy->DisplayBitmap(nullptr, nullptr, 0), 0);
+    EXPECT_EQ(palette.proxy->picture(), nullptr);
+    FreeBitmapZT(source);
+}
+
+}  // namespace
