@@ -73,10 +73,12 @@ ztcApplication::~ztcApplication() {
     delete name_;
     name_ = nullptr;
     if (key_) IniClose(key_);
+    // No event of a library that lives on reaches the destroyed application.
+    if (environment_ && ZTEnv == environment_ && environment_->eventCallback == ActionCallback)
+        environment_->eventCallback = nullptr;
     // The library started here stops here; an environment the caller made stays theirs.
     if (started_ && ZTEnv == environment_) CleanUpZT();
-    if (environment_ && environment_->eventCallback == ActionCallback && ZTEnv == environment_)
-        environment_->eventCallback = nullptr;
+    environment_ = nullptr;
     if (self_ == this) self_ = nullptr;
 }
 
