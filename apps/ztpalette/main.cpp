@@ -3,14 +3,12 @@
 // progress bar, tab row and information box, and buttons; a job fills the
 // progress bar, and "Name..." asks for a text in a dialog. "Quit", File >
 // Exit or closing the window ends the program. Without a display it runs
-// headless and ends after --ticks tenths of a second (default 20 there).
+// headless and ends after --ticks ticks (default 20 there, unlimited with a display).
 #include <ztlib.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <thread>
 
 namespace {
 
@@ -133,6 +131,8 @@ public:
             std::printf("gadget %u\n", id);
         } else if (event->kind == ZTEV_Closed) {
             ExitZT();
+        } else if (event->kind == ZTEV_Tick) {
+            if (ticksLeft > 0 && --ticksLeft == 0) ExitZT();
         }
         return 0;
     }
@@ -151,6 +151,7 @@ public:
     ztcTextBox *info = nullptr;
     FillJob job;
     char name[64] = "nobody";
+    long ticksLeft = -1;
 };
 
 int FillJob::JobRoutine(ZTJob *) {
@@ -170,18 +171,11 @@ public:
     int Initialize(void) override {
         if (!ztcApplication::Initialize()) return 0;
         palette_ = new SamplePalette(this);
+        palette_->ticksLeft = ticks_;
         if (!palette_->DoFixed()) return 0;
         palette_->status->SetTextAndTitle("ready", "Status: ");
         std::printf("ztpalette: showing a palette%s\n", ticks_ >= 0 ? " (headless)" : "");
         return 1;
-    }
-    void PumpMessages(void) override {
-        if (ticks_ < 0) {
-            ztcApplication::PumpMessages();
-            return;
-        }
-        // A bounded run of tenths of a second.
-        for (long t = 0; t < ticks_ && AdvanceGUIZT(1); ++t) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     void CleanUp(void) override {
         delete palette_;
