@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "support/temp_folder.h"
+#include "zt_files.h"
 #include "zt_objects.h"
 
 namespace {
@@ -119,6 +120,32 @@ TEST_F(ObjectStrings, ListsSortAndSwap) {
     delete x;
     EXPECT_EQ(list.Entries(), 1);
     delete reinterpret_cast<ztcNode *>(list.RemHead());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ObjectStrings, FileSpecsAndInsertedNodes) {
+    ztcString path("/tmp/clips/a.mov");
+    char *spec = nullptr;
+    path.MakeFileSpec(&spec);
+    ASSERT_NE(spec, nullptr);
+    ztcString native;
+    native.FileSpecToDos(spec);
+    EXPECT_STREQ(native.Get(), "/tmp/clips/a.mov");
+    FreeFileSpecZT(spec);
+    std::string longPath = "/" + std::string(900, 'x');
+    native.FileSpecToDos(longPath.c_str());
+    EXPECT_EQ(native.length(), 901) << "a long spec is not cut or overrun";
+
+    ztcList list;
+    list.AddNode("b");
+    list.InsertNode("a", 0);
+    list.InsertNode("c", 99);
+    EXPECT_STREQ(reinterpret_cast<ztcNode *>(list.GetEntry(0))->name, "a");
+    EXPECT_STREQ(reinterpret_cast<ztcNode *>(list.GetEntry(2))->name, "c");
+    while (ztcMinNode *n = list.RemHead()) delete reinterpret_cast<ztcNode *>(n);
 }
 
 }  // namespace
