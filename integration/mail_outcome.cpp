@@ -8,6 +8,7 @@
 #include "foundation/subsystem_hooks.h"
 #include "platform/window_system.h"
 #include "zt_gui.h"
+#include "zt_objects.h"
 
 namespace zt::integration {
 namespace {
@@ -30,7 +31,12 @@ void show(ztcDisplayText *status, const std::string &text, bool asMessage) {
 }  // namespace
 
 void showStatusText(ztcDisplayText *status, const char *text) {
-    if (auto observer = statusObserver.load()) observer(status, text);
+    // An observer (the tests') stands in for the display gadget.
+    if (auto observer = statusObserver.load()) {
+        observer(status, text);
+        return;
+    }
+    if (status) status->SetTextAndTitle(text, nullptr);
 }
 
 void setStatusTextObserver(void (*observer)(ztcDisplayText *, const char *)) { statusObserver = observer; }

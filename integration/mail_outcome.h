@@ -14,8 +14,8 @@ namespace zt::integration {
 void reportMailText(ztcDisplayText *status, const std::string &text, bool asMessage, bool onMainThread);
 
 // The text display's part: puts `text` into the display as its text without a
-// title and updates it. Stands in until the object layer's text display is
-// there: texts go to the observer below (tests) or nowhere.
+// title and updates it. While an observer is set (tests), the texts go to it
+// instead.
 void showStatusText(ztcDisplayText *status, const char *text);
 void setStatusTextObserver(void (*observer)(ztcDisplayText *status, const char *text));
 
