@@ -14,15 +14,8 @@
 #include "media/clip_support.h"
 #include "zt_gbuffer.h"
 
-// OpenImageIO's PNG reader leaks its error text when libpng abandons a damaged
-// file (the error unwinds past the text's owner); the allocation is
-// std::string's own, so only such leaks are waived.
-extern "C" __attribute__((visibility("default"))) const char *__lsan_default_suppressions() { return "leak:_M_assign\n"; }
-// OpenImageIO hands work to its own thread pool through queues this build
-// cannot see into; what its threads touch is its own business.
-extern "C" __attribute__((visibility("default"))) const char *__tsan_default_suppressions() {
-    return "race:libOpenImageIO\ncalled_from_lib:libOpenImageIO_Util.so\ncalled_from_lib:libOpenImageIO.so\n";
-}
+// The thread checker's waivers of this program (sanitizer_waivers.cpp), also handed to the tool.
+extern "C" const char *__tsan_default_suppressions();
 
 namespace {
 

@@ -480,14 +480,6 @@ TEST_F(Movies, CodecsThatRefuseTheSizeFailTheCreate) {
 
 }  // namespace
 
-#if defined(__SANITIZE_THREAD__)
-// FFmpeg is not built for the thread checker: the atomic reference counts of
-// its buffers are invisible to it, so frees after a hand-over between its
-// threads look like races. Reports inside its libraries are not ours.
-extern "C" __attribute__((visibility("default"))) const char *__tsan_default_suppressions() {
-    return "race:libavutil.so\nrace:libavcodec.so\nrace:libavformat.so\nrace:libswscale.so\n";
-}
-#endif
 
 namespace {
 
