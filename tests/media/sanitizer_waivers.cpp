@@ -1,5 +1,6 @@
 // What the sanitizers of the media test program waive: reports from inside
 // the decoding libraries, which are not built for them.
+
 // OpenImageIO's PNG reader leaks its error text when libpng abandons a damaged
 // file (the error unwinds past the text's owner); the allocation is
 // std::string's own, so only such leaks are waived.
