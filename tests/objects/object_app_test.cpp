@@ -26,6 +26,11 @@
 #include "support/xvfb_server.h"
 #endif
 
+// SDL's X11 start opens a D-Bus connection whose read buffer libdbus never frees.
+extern "C" __attribute__((visibility("default"))) const char *__lsan_default_suppressions() {
+    return "leak:libdbus-1.so\n";
+}
+
 namespace {
 
 constexpr unsigned short RunId = 2, NameId = 3;
