@@ -124,9 +124,21 @@ int filmReadFrame(ZTClip *clip, ZTBitmap *bitmap, long index, ZTFramePosition *,
     const size_t pixels = size_t(std::min<int>(t.width, bitmap->width));
     SeekFileZT(state->file, long(start), 0);
     uint8_t *target = bitmap->pixels + bitmap->firstRowOffset;
-    // Pieces go through a buffer that stays in the cache and are turned into
-    // the bitmap's order on the way out of it: the bitmap is written once.
     constexpr size_t Piece = ReadPiece;
+    const size_t rowBytes = size_t(t.width) * 4;
+    if (pixels == t.width && size_t(bitmap->bytesPerRow) == rowBytes) {
+        // Rows lie back to back in both: each piece is read straight into the
+        // bitmap and turned while it is still in the cache.
+        const size_t total = size_t(std::max(rows, 0)) * rowBytes;
+        for (size_t done = 0; done < total; done += Piece) {
+            size_t n = std::min(Piece, total - done);
+            if (!ReadFileZT(state->file, target + done, n)) return 0;
+            fileToBitmapOrder(target + done, n / 4);
+        }
+        return 1;
+    }
+    // Narrower bitmaps: rows go through a buffer that stays in the cache and
+    // are turned into the bitmap's order on the way out of it.
     std::unique_ptr<uint8_t[]> &buffer = state->readBuffer;
     if (!buffer) buffer.reset(new (std::nothrow) uint8_t[Piece]);
     if (!buffer) {
@@ -142,11 +154,6 @@ int filmReadFrame(ZTClip *clip, ZTBitmap *bitmap, long index, ZTFramePosition *,
         }
         return true;
     };
-    const size_t rowBytes = size_t(t.width) * 4;
-    if (pixels == t.width && size_t(bitmap->bytesPerRow) == rowBytes) {
-        const size_t total = size_t(std::max(rows, 0)) * rowBytes;  // rows back to back in both
-        return readRun(target, total, total) ? 1 : 0;
-    }
     for (int y = 0; y < rows; ++y)
         if (!readRun(target + size_t(y) * size_t(bitmap->bytesPerRow), rowBytes, pixels * 4)) return 0;
     return 1;
