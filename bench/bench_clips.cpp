@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -192,9 +193,17 @@ BENCHMARK(BM_DecodedBytesMemcpy)->Unit(benchmark::kMicrosecond);
 class ThroughputReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run> &runs) override {
-        for (const Run &run : runs)
-            if (run.iterations > 0 && run.counters.count("bytes_per_second"))
-                rates[run.benchmark_name()] = run.counters.at("bytes_per_second");
+        // With --benchmark_repetitions the median stands for the benchmark.
+        for (const Run &run : runs) {
+            if (!run.counters.count("bytes_per_second")) continue;
+            std::string name = run.run_name.str();
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+                rates[name] = run.counters.at("bytes_per_second");
+                medians.insert(name);
+            } else if (run.run_type == Run::RT_Iteration && run.iterations > 0 && !medians.count(name)) {
+                rates[name] = run.counters.at("bytes_per_second");
+            }
+        }
         ConsoleReporter::ReportRuns(runs);
     }
     void ratio(const char *label, const std::string &ours, const std::string &base, double target) {
@@ -204,6 +213,7 @@ public:
         std::printf("%-52s %6.2fx  (target %.2fx: %s)\n", label, r, target, r >= target ? "met" : "not met");
     }
     std::map<std::string, double> rates;
+    std::set<std::string> medians;
 };
 
 }  // namespace
@@ -221,7 +231,7 @@ int main(int argc, char **argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\n");
     reporter.ratio("film strip reading vs read() of the file", "BM_FilmStripRead/min_time:2.000",
-                   "BM_FilmStripRawRead/min_time:2.000", 0.5);
+                   "BM_FilmStripRawRead/min_time:2.000", 0.8);
     reporter.ratio("run-length decoding vs memcpy of the decoded bytes", "BM_RunLengthDecode",
                    "BM_DecodedBytesMemcpy", 1.0 / 3.0);
     reporter.ratio("frame file reading vs read() of the file (bytes on disk)", "BM_FrameFileRead/min_time:2.000",

@@ -1,5 +1,6 @@
 // String tables: loading a string file of 20,000 entries (two passes and one
-// sort) and looking up every id (binary search).
+// sort) and looking up every id (hash index), beside std::unordered_map
+// holding the same texts under the same ids.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -8,7 +9,10 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <unordered_map>
 #include <vector>
+
+#include "support/ratio_reporter.h"
 
 #include "zt_foundation.h"
 
@@ -77,6 +81,33 @@ void BM_LookUpEveryId(benchmark::State &state) {
 }
 BENCHMARK(BM_LookUpEveryId)->Unit(benchmark::kMicrosecond);
 
+void BM_LookUpEveryId_UnorderedMap(benchmark::State &state) {
+    start();
+    AppendStringFileZT("bench.txt");
+    std::unordered_map<unsigned long, const char *> map;
+    for (unsigned long id : files().ids) map.emplace(id, GetStringZT(id));
+    CleanUpZT();
+    size_t found = 0;
+    for (auto _ : state) {
+        for (unsigned long id : files().ids) {
+            auto at = map.find(id);
+            found += at != map.end() && *at->second != 0;
+        }
+        benchmark::DoNotOptimize(found);
+    }
+    if (found != size_t(state.iterations()) * Entries) state.SkipWithError("ids missing");
+    state.SetItemsProcessed(state.iterations() * Entries);
+}
+BENCHMARK(BM_LookUpEveryId_UnorderedMap)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatio("BM_LookUpEveryId", "BM_LookUpEveryId_UnorderedMap");
+    std::printf("(goal: at most 2x the time of std::unordered_map)\n");
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,6 +1,7 @@
 // String tables: loading string files into the environment's one table and
 // looking texts up by id.
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <new>
 #include <string>
@@ -58,11 +59,21 @@ bool readWhole(const std::string &path, std::string *contents) {
 
 uint32_t evenSize(uint32_t length) { return (length + 2) & ~1u; }
 
-bool inTable(const Table *table, uint32_t id) {
-    if (!table) return false;
-    const uint32_t *begin = table->ids, *end = begin + table->count;
-    const uint32_t *at = std::lower_bound(begin, end, id);
-    return at != end && *at == id;
+bool inTable(const Table *table, uint32_t id) { return table && findText(*table, id); }
+
+// Places of the index for count ids: a power of two, at least twice the count.
+uint64_t slotCount(uint64_t count) { return std::bit_ceil(std::max<uint64_t>(2, count * 2)); }
+
+// Fills the index from the sorted ids; of equal ids the first is kept.
+void buildIndex(const uint32_t *ids, const uint32_t *offsets, uint64_t count, Slot *slots, uint64_t places) {
+    for (uint64_t i = 0; i < places; ++i) slots[i] = {0, FreeSlot};
+    auto mask = uint32_t(places - 1), shift = uint32_t(32 - std::countr_zero(places));
+    for (uint64_t i = 0; i < count; ++i) {
+        if (i && ids[i] == ids[i - 1]) continue;
+        uint32_t at = slotOf(ids[i], shift);
+        while (slots[at].offset != FreeSlot) at = (at + 1) & mask;
+        slots[at] = {ids[i], offsets[i]};
+    }
 }
 
 template <class T>
@@ -80,6 +91,7 @@ void freeTable() {
     FreeMemoryZT(table->ids);
     FreeMemoryZT(table->offsets);
     FreeMemoryZT(table->text);
+    FreeMemoryZT(table->slots);
     FreeMemoryZT(table);
     ZTEnv->stringTable = nullptr;
 }
@@ -130,7 +142,8 @@ bool appendTexts(std::string_view file, std::string_view header, const char *fil
     Table *table = currentTable();
     uint64_t oldCount = table ? table->count : 0, oldBytes = table ? table->textSize : 0;
     uint64_t count = oldCount + pending.size(), textSize = oldBytes + bytes;
-    if (count > UINT32_MAX || textSize > UINT32_MAX) return false;
+    if (count > (UINT32_MAX >> 2) || textSize > UINT32_MAX) return false;
+    uint64_t places = slotCount(count);
     bool created = false;
     if (!table) {
         table = static_cast<Table *>(AllocMemoryZT(sizeof(Table), ZTMEM_Clear));
@@ -142,6 +155,7 @@ bool appendTexts(std::string_view file, std::string_view header, const char *fil
     struct NewArrays {
         uint32_t *ids = nullptr, *offsets = nullptr;
         char *text = nullptr;
+        Slot *slots = nullptr;
         Table *createdTable = nullptr;
         bool kept = false;
         ~NewArrays() {
@@ -149,6 +163,7 @@ bool appendTexts(std::string_view file, std::string_view header, const char *fil
             FreeMemoryZT(ids);
             FreeMemoryZT(offsets);
             FreeMemoryZT(text);
+            FreeMemoryZT(slots);
             FreeMemoryZT(createdTable);
         }
     } made;
@@ -156,7 +171,8 @@ bool appendTexts(std::string_view file, std::string_view header, const char *fil
     auto *newIds = made.ids = allocArray<uint32_t>(count);
     auto *newOffsets = made.offsets = allocArray<uint32_t>(count);
     auto *newText = made.text = allocArray<char>(textSize);
-    if (!newIds || !newOffsets || !newText) return false;
+    auto *newSlots = made.slots = allocArray<Slot>(places);
+    if (!newIds || !newOffsets || !newText || !newSlots) return false;
     if (oldCount) {
         std::memcpy(newIds, table->ids, oldCount * sizeof(uint32_t));
         std::memcpy(newOffsets, table->offsets, oldCount * sizeof(uint32_t));
@@ -191,13 +207,18 @@ bool appendTexts(std::string_view file, std::string_view header, const char *fil
         newIds[i] = uint32_t(order[i] >> 32);
         newOffsets[i] = uint32_t(order[i]);
     }
+    buildIndex(newIds, newOffsets, count, newSlots, places);
 
     FreeMemoryZT(table->ids);
     FreeMemoryZT(table->offsets);
     FreeMemoryZT(table->text);
+    FreeMemoryZT(table->slots);
     table->ids = newIds;
     table->offsets = newOffsets;
     table->text = newText;
+    table->slots = newSlots;
+    table->slotMask = uint32_t(places - 1);
+    table->slotShift = uint32_t(32 - std::countr_zero(places));
     table->count = uint32_t(count);
     table->textSize = uint32_t(textSize);
     ZTEnv->stringTable = table;
@@ -241,10 +262,8 @@ bool appendStringFile(const std::string &folder, const char *name) {
 char *GetStringZT(unsigned long id) {
     const zt::strings::Table *table = zt::strings::currentTable();
     if (!table || id > UINT32_MAX) return zt::strings::emptyText;
-    const uint32_t *begin = table->ids, *end = begin + table->count;
-    const uint32_t *at = std::lower_bound(begin, end, uint32_t(id));
-    if (at == end || *at != id) return zt::strings::emptyText;
-    return table->text + table->offsets[at - begin];
+    const char *text = zt::strings::findText(*table, uint32_t(id));
+    return text ? const_cast<char *>(text) : zt::strings::emptyText;
 }
 
 int AppendStringFileZT(const char *name) {

@@ -1,6 +1,8 @@
 // String tables: loading string files with their headers, and look-ups.
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "foundation/string_table_store.h"
 #include "support/temp_folder.h"
@@ -153,6 +155,39 @@ TEST_F(StringTables, EmptyFilesAndHeaders) {
     EXPECT_STREQ(GetStringZT(1), "");
     home.write("b.txt", "");
     EXPECT_EQ(load("b.txt"), 0);
+}
+
+// The hash index answers as a binary search over the sorted ids does, for
+// ids that crowd into the same places (runs, strides of powers of two, the
+// ends of the range), ids stored twice, and ids close to them that are absent.
+TEST_F(StringTables, IndexAgreesWithTheSortedIds) {
+    std::vector<uint32_t> ids;
+    for (uint32_t i = 0; i < 600; ++i) ids.push_back(7000 + i);
+    for (uint32_t i = 0; i < 600; ++i) ids.push_back(i << 16);
+    for (uint32_t i = 1; i <= 40; ++i) ids.push_back(UINT32_MAX - i * 4096);
+    ids.push_back(UINT32_MAX);
+    std::string header, file = "#include \"h.h\"\n", again = "#include \"h.h\"\n";
+    for (size_t i = 0; i < ids.size(); ++i) {
+        header += "#define T" + std::to_string(i) + " " + std::to_string(ids[i]) + "\n";
+        file += "#define T" + std::to_string(i) + " \"t" + std::to_string(i) + "\"\n";
+        if (i % 7 == 0) again += "#define T" + std::to_string(i) + " \"again\"\n";
+    }
+    home.write("h.h", header);
+    home.write("a.txt", file);
+    home.write("b.txt", again);
+    ASSERT_EQ(load("a.txt"), 1);
+    ASSERT_EQ(load("b.txt"), 1);
+    const zt::strings::Table *t = zt::strings::currentTable();
+    ASSERT_NE(t, nullptr);
+    auto searched = [t](uint32_t id) -> std::string {
+        const uint32_t *begin = t->ids, *end = begin + t->count, *at = std::lower_bound(begin, end, id);
+        return at != end && *at == id ? t->text + t->offsets[at - begin] : "";
+    };
+    for (size_t i = 0; i < ids.size(); ++i) {
+        ASSERT_EQ(text(ids[i]), "t" + std::to_string(i)) << ids[i];  // the first loaded wins
+        for (uint32_t near : {ids[i] - 1, ids[i] + 1, ids[i] ^ 0x8000u})
+            ASSERT_EQ(text(near), searched(near)) << near;
+    }
 }
 
 // The library's own file: every id the library uses has a text.

@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "media/formats/film/film_layout.h"
 #include "support/library_fixture.h"
@@ -46,6 +47,35 @@ TEST(FilmLayout, PixelOrderTurnsBothWays) {
     EXPECT_EQ(pixels[0], 'r');
     EXPECT_EQ(pixels[3], 'a');
     EXPECT_EQ(pixels[11], 255);
+}
+
+// Every level turns pixels as the scalar one does: every count 1-70, odd
+// offsets of source and target, copying and in place.
+TEST(FilmLayout, PixelOrderLevelsEqualTheScalarOne) {
+    std::vector<uint8_t> source(4 * 70 + 8);
+    for (size_t i = 0; i < source.size(); ++i) source[i] = uint8_t(i * 37 + 11);
+    for (OrderLevel level : {OrderLevel::SSE2, OrderLevel::AVX2}) {
+        for (bool toBitmap : {true, false}) {
+            for (size_t count = 1; count <= 70; ++count) {
+                for (size_t offset : {0u, 1u, 3u}) {
+                    std::vector<uint8_t> expected(source.size()), got(source.size(), 0xEE), inPlace(source);
+                    ASSERT_TRUE(orderAt(OrderLevel::Scalar, toBitmap, source.data() + offset,
+                                        expected.data() + 5, count));
+                    if (!orderAt(level, toBitmap, source.data() + offset, got.data() + 5, count)) break;
+                    ASSERT_EQ(0, std::memcmp(got.data() + 5, expected.data() + 5, 4 * count))
+                        << int(level) << ' ' << toBitmap << ' ' << count << ' ' << offset;
+                    EXPECT_EQ(got[4], 0xEE);
+                    EXPECT_EQ(got[5 + 4 * count], 0xEE);  // nothing written past the end
+                    ASSERT_TRUE(orderAt(level, toBitmap, inPlace.data() + offset, inPlace.data() + offset, count));
+                    ASSERT_EQ(0, std::memcmp(inPlace.data() + offset, expected.data() + 5, 4 * count));
+                }
+            }
+        }
+    }
+    uint8_t pixels[8] = {'r', 'g', 'b', 'a', 1, 2, 3, 4}, out[8];
+    copyFileToBitmapOrder(pixels, out, 2);
+    const uint8_t bitmap[8] = {'a', 'r', 'g', 'b', 4, 1, 2, 3};
+    EXPECT_EQ(0, std::memcmp(out, bitmap, 8));
 }
 
 TEST(FilmLayout, BandTimecodes) {

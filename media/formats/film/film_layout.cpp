@@ -6,6 +6,10 @@
 
 #include "media/formats/big_endian.h"
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace zt::media::film {
 
 using formats::getU16;
@@ -42,32 +46,99 @@ uint64_t frameOffset(const Trailer &t, uint64_t frame) {
 namespace {
 
 // Each pixel is one 32-bit word: loaded in memory order the two layouts differ
-// by a rotation of one byte. Blocks of a fixed 16 pixels let compilers turn
-// the rotations into vector shifts.
+// by a rotation of one byte. This is the reference the vector levels equal.
 template <bool ToBitmap>
-void rotatePixels(uint8_t *pixels, size_t count) {
+void rotateScalar(const uint8_t *from, uint8_t *to, size_t count) {
     constexpr bool little = std::endian::native == std::endian::little;
     constexpr int left = (ToBitmap == little) ? 8 : 24;
-    auto turn = [](uint32_t v) { return (v << left) | (v >> (32 - left)); };
+    for (size_t i = 0; i < count; ++i) {
+        uint32_t v;
+        std::memcpy(&v, from + 4 * i, 4);
+        v = (v << left) | (v >> (32 - left));
+        std::memcpy(to + 4 * i, &v, 4);
+    }
+}
+
+#if defined(__x86_64__)
+// x86 is little-endian: to the bitmap's order is a left rotation by 8 bits.
+template <bool ToBitmap>
+void rotateSse2(const uint8_t *from, uint8_t *to, size_t count) {
+    constexpr int left = ToBitmap ? 8 : 24;
+    size_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from + 4 * i));
+        __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from + 4 * i + 16));
+        a = _mm_or_si128(_mm_slli_epi32(a, left), _mm_srli_epi32(a, 32 - left));
+        b = _mm_or_si128(_mm_slli_epi32(b, left), _mm_srli_epi32(b, 32 - left));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(to + 4 * i), a);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(to + 4 * i + 16), b);
+    }
+    rotateScalar<ToBitmap>(from + 4 * i, to + 4 * i, count - i);
+}
+
+template <bool ToBitmap>
+__attribute__((target("avx2"))) void rotateAvx2(const uint8_t *from, uint8_t *to, size_t count) {
+    // One byte shuffle per 8 pixels: bitmap byte k of a pixel is file byte k - 1.
+    const __m256i order = ToBitmap ? _mm256_setr_epi8(3, 0, 1, 2, 7, 4, 5, 6, 11, 8, 9, 10, 15, 12, 13, 14, 3, 0, 1,
+                                                      2, 7, 4, 5, 6, 11, 8, 9, 10, 15, 12, 13, 14)
+                                   : _mm256_setr_epi8(1, 2, 3, 0, 5, 6, 7, 4, 9, 10, 11, 8, 13, 14, 15, 12, 1, 2, 3,
+                                                      0, 5, 6, 7, 4, 9, 10, 11, 8, 13, 14, 15, 12);
     size_t i = 0;
     for (; i + 16 <= count; i += 16) {
-        uint32_t block[16];
-        std::memcpy(block, pixels + 4 * i, sizeof block);
-        for (uint32_t &v : block) v = turn(v);
-        std::memcpy(pixels + 4 * i, block, sizeof block);
+        __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(from + 4 * i));
+        __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(from + 4 * i + 32));
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(to + 4 * i), _mm256_shuffle_epi8(a, order));
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(to + 4 * i + 32), _mm256_shuffle_epi8(b, order));
     }
-    for (; i < count; ++i) {
-        uint32_t v;
-        std::memcpy(&v, pixels + 4 * i, 4);
-        v = turn(v);
-        std::memcpy(pixels + 4 * i, &v, 4);
+    rotateSse2<ToBitmap>(from + 4 * i, to + 4 * i, count - i);
+}
+
+bool cpuHasAvx2() {
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return has;
+}
+#endif
+
+template <bool ToBitmap>
+bool rotateAt(OrderLevel level, const uint8_t *from, uint8_t *to, size_t count) {
+    switch (level) {
+    case OrderLevel::Scalar: rotateScalar<ToBitmap>(from, to, count); return true;
+#if defined(__x86_64__)
+    case OrderLevel::SSE2: rotateSse2<ToBitmap>(from, to, count); return true;
+    case OrderLevel::AVX2:
+        if (!cpuHasAvx2()) return false;
+        rotateAvx2<ToBitmap>(from, to, count);
+        return true;
+#endif
+    default: return false;
     }
+}
+
+template <bool ToBitmap>
+void rotateBest(const uint8_t *from, uint8_t *to, size_t count) {
+#if defined(__x86_64__)
+    if (cpuHasAvx2())
+        rotateAvx2<ToBitmap>(from, to, count);
+    else
+        rotateSse2<ToBitmap>(from, to, count);
+#else
+    rotateScalar<ToBitmap>(from, to, count);
+#endif
 }
 
 }  // namespace
 
-void fileToBitmapOrder(uint8_t *pixels, size_t count) { rotatePixels<true>(pixels, count); }
+void fileToBitmapOrder(uint8_t *pixels, size_t count) { rotateBest<true>(pixels, pixels, count); }
 
-void bitmapToFileOrder(uint8_t *pixels, size_t count) { rotatePixels<false>(pixels, count); }
+void bitmapToFileOrder(uint8_t *pixels, size_t count) { rotateBest<false>(pixels, pixels, count); }
+
+void copyFileToBitmapOrder(const uint8_t *from, uint8_t *to, size_t count) { rotateBest<true>(from, to, count); }
+
+bool orderAt(OrderLevel level, bool toBitmap, const uint8_t *from, uint8_t *to, size_t count) {
+    return toBitmap ? rotateAt<true>(level, from, to, count) : rotateAt<false>(level, from, to, count);
+}
 
 }  // namespace zt::media::film

@@ -37,6 +37,14 @@ uint64_t frameOffset(const Trailer &trailer, uint64_t frame);
 // the bitmap's (alpha, red, green, blue), in place.
 void fileToBitmapOrder(uint8_t *pixels, size_t count);
 void bitmapToFileOrder(uint8_t *pixels, size_t count);
+// The same turn into the bitmap's order while copying out of a read buffer;
+// `from` and `to` are the same or do not overlap.
+void copyFileToBitmapOrder(const uint8_t *from, uint8_t *to, size_t count);
+
+// The turns at one level, for comparing the levels with the scalar one; false
+// when this processor has no such level.
+enum class OrderLevel { Scalar, SSE2, AVX2 };
+bool orderAt(OrderLevel level, bool toBitmap, const uint8_t *from, uint8_t *to, size_t count);
 
 // Draws the band of frame n at `rate` into a 32-bit bitmap (width x 16):
 // opaque mid grey with the frame's timecode at (10, 4) and the frame number

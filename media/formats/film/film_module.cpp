@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "files/system_errors.h"
@@ -24,7 +25,12 @@ struct FilmState {
     ZTFileInfo *file = nullptr;
     Trailer trailer;
     int64_t dataEnd = 0;  // bytes before the closing band and trailer
+    std::unique_ptr<uint8_t[]> readBuffer;  // made by the first frame read
 };
+
+// Bytes the frame reader takes per read: large enough that the calls cost
+// little beside the copying, small enough to stay in a core's cache.
+constexpr size_t ReadPiece = 512 * 1024;
 
 FilmState *stateOf(ZTClip *clip) { return moduleState<FilmState>(clip); }
 
@@ -118,29 +124,39 @@ int filmReadFrame(ZTClip *clip, ZTBitmap *bitmap, long index, ZTFramePosition *,
     const size_t pixels = size_t(std::min<int>(t.width, bitmap->width));
     SeekFileZT(state->file, long(start), 0);
     uint8_t *target = bitmap->pixels + bitmap->firstRowOffset;
-    if (pixels == t.width && size_t(bitmap->bytesPerRow) == pixels * 4) {
-        // Rows lie back to back in both: read in pieces small enough to be
-        // turned into the bitmap's order while they are still in the cache.
-        constexpr size_t Piece = 256 * 1024;
-        const size_t total = size_t(std::max(rows, 0)) * pixels * 4;
+    constexpr size_t Piece = ReadPiece;
+    const size_t rowBytes = size_t(t.width) * 4;
+    if (pixels == t.width && size_t(bitmap->bytesPerRow) == rowBytes) {
+        // Rows lie back to back in both: each piece is read straight into the
+        // bitmap and turned while it is still in the cache.
+        const size_t total = size_t(std::max(rows, 0)) * rowBytes;
         for (size_t done = 0; done < total; done += Piece) {
-            size_t bytes = std::min(Piece, total - done);
-            if (!ReadFileZT(state->file, target + done, bytes)) return 0;
-            fileToBitmapOrder(target + done, bytes / 4);
+            size_t n = std::min(Piece, total - done);
+            if (!ReadFileZT(state->file, target + done, n)) return 0;
+            fileToBitmapOrder(target + done, n / 4);
         }
         return 1;
     }
-    const size_t rowBytes = size_t(t.width) * 4;
-    uint8_t *row = new (std::nothrow) uint8_t[std::max<size_t>(rowBytes, 4)];
-    if (!row) return 0;
-    bool ok = true;
-    for (int y = 0; y < rows && ok; ++y) {
-        ok = ReadFileZT(state->file, row, rowBytes) != 0;
-        fileToBitmapOrder(row, pixels);
-        std::memcpy(target + size_t(y) * size_t(bitmap->bytesPerRow), row, pixels * 4);
+    // Narrower bitmaps: rows go through a buffer that stays in the cache and
+    // are turned into the bitmap's order on the way out of it.
+    std::unique_ptr<uint8_t[]> &buffer = state->readBuffer;
+    if (!buffer) buffer.reset(new (std::nothrow) uint8_t[Piece]);
+    if (!buffer) {
+        files::setError(ZTERR_General);
+        return 0;
     }
-    delete[] row;
-    return ok ? 1 : 0;
+    // Reads `bytes` and keeps the first `keep` of them at `to`.
+    auto readRun = [&](uint8_t *to, size_t bytes, size_t keep) {
+        for (size_t done = 0; done < bytes; done += Piece) {
+            size_t n = std::min(Piece, bytes - done);
+            if (!ReadFileZT(state->file, buffer.get(), n)) return false;
+            if (done < keep) copyFileToBitmapOrder(buffer.get(), to + done, std::min(n, keep - done) / 4);
+        }
+        return true;
+    };
+    for (int y = 0; y < rows; ++y)
+        if (!readRun(target + size_t(y) * size_t(bitmap->bytesPerRow), rowBytes, pixels * 4)) return 0;
+    return 1;
 }
 
 int filmWriteFrame(ZTClip *clip, ZTBitmap *bitmap, long index, ZTRectT<long> *region) {

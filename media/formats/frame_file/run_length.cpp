@@ -65,8 +65,8 @@ size_t encodeRowOf(const uint8_t *row, size_t units, uint8_t *out) {
 }
 
 // The decoder's inner loop for one unit size. While the row and the input have
-// room for a whole packet and a 16-byte overshoot, packets are copied in
-// fixed 16-byte pieces that may run past the packet's end; what runs past is
+// room for a whole packet and a 32-byte overshoot, packets are copied in
+// fixed 16-byte pieces (at least two) that may run past the packet's end; what runs past is
 // rewritten by the packets that follow, and never leaves the row or the input.
 template <unsigned Unit>
 size_t decodePackets(const uint8_t *&inRef, const uint8_t *end, uint8_t *out, size_t units, size_t &literalLeft,
@@ -74,7 +74,7 @@ size_t decodePackets(const uint8_t *&inRef, const uint8_t *end, uint8_t *out, si
     const uint8_t *in = inRef;
     size_t literal = literalLeft, repeat = repeatLeft;
     size_t produced = 0;
-    constexpr size_t Slack = 16;  // bytes a piece may run past its packet
+    constexpr size_t Slack = 32;  // bytes the pieces may run past their packet
     constexpr size_t PacketBytes = 1 + 128 * Unit + Slack;
     constexpr size_t PacketUnits = 128 + (Slack + Unit - 1) / Unit;
     for (;;) {
@@ -99,7 +99,7 @@ size_t decodePackets(const uint8_t *&inRef, const uint8_t *end, uint8_t *out, si
                     const bool isLiteral = control & 0x80;
                     // A mask, not a condition: compilers turn conditions back into branches.
                     const uint64_t keep = uint64_t(0) - uint64_t(isLiteral), fill = spread & ~keep;
-                    for (size_t done = 0; done < n * Unit; done += Slack) {
+                    auto piece = [&](size_t done) {
                         uint64_t low, high;
                         std::memcpy(&low, in + done, 8);
                         std::memcpy(&high, in + done + 8, 8);
@@ -107,7 +107,13 @@ size_t decodePackets(const uint8_t *&inRef, const uint8_t *end, uint8_t *out, si
                         high = (high & keep) | fill;
                         std::memcpy(to + done, &low, 8);
                         std::memcpy(to + done + 8, &high, 8);
-                    }
+                    };
+                    // Short packets are the common case: their first 32 bytes
+                    // go without a loop, so their varying length costs no
+                    // mispredicted branch.
+                    piece(0);
+                    piece(16);
+                    for (size_t done = 32; done < n * Unit; done += 16) piece(done);
                     in += isLiteral ? n * Unit : Unit;
                 } else if (control & 0x80) {
                     for (size_t done = 0; done < n * Unit; done += 16) std::memcpy(to + done, in + done, 16);
