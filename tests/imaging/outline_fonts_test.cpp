@@ -283,8 +283,10 @@ TEST_F(OutlineFontsTest, OpenCloseScalesAndMetricsMatchFreeType) {
             EXPECT_EQ(dy, 0.0);
         }
         // Pairs FreeType knows from the 'kern' table, and one it does not.
+        EXPECT_EQ(FT_HAS_KERNING(face) != 0, font->kern != nullptr);
         if (FT_HAS_KERNING(face) && font->kern) {
-            const char *pairs[] = {"AV", "To", "LT", "Ya", "AA"};
+            const char *pairs[] = {"AV", "To", "LT", "Ya", "AA", "VA", "P,"};
+            int kerned = 0;
             for (const char *pair : pairs) {
                 FT_Vector kern;
                 FT_Get_Kerning(face, FT_Get_Char_Index(face, FT_ULong(pair[0])),
@@ -293,7 +295,9 @@ TEST_F(OutlineFontsTest, OpenCloseScalesAndMetricsMatchFreeType) {
                 GetKernZT(font, pair[0], pair[1], &dx, &dy);
                 EXPECT_DOUBLE_EQ(dx, kern.x * font->xScale) << pair;
                 EXPECT_EQ(dy, 0.0);
+                kerned += kern.x != 0;
             }
+            EXPECT_GT(kerned, 0);
         }
         CloseFontZT(font);
         EXPECT_EQ(font->state & ZTFONT_Open, 0u);
