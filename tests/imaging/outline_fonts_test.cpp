@@ -33,7 +33,7 @@ std::vector<Record> readRecords(const void *buffer) {
         EXPECT_EQ(zero, 0u);
         size_t count = type == 1 || type == 2 ? 2 : type == 3 ? 6 : 0;
         Record r{type, std::vector<double>(count)};
-        std::memcpy(r.values.data(), at + 8, count * 8);
+        if (count) std::memcpy(r.values.data(), at + 8, count * 8);
         records.push_back(r);
         at += 8 + count * 8;
         if (type == 0 || type > 4) break;

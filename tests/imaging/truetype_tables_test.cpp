@@ -114,7 +114,7 @@ std::vector<Rec> outline(const FontTables &t, uint32_t glyph, bool slanted = fal
         std::memcpy(&type, &bytes[at], 4);
         size_t n = type == 3 ? 6 : type == 4 ? 0 : 2;
         Rec r{type, std::vector<double>(n)};
-        std::memcpy(r.v.data(), &bytes[at + 8], n * 8);
+        if (n) std::memcpy(r.v.data(), &bytes[at + 8], n * 8);
         out.push_back(r);
         at += 8 + n * 8;
     }
