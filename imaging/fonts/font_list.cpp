@@ -82,4 +82,6 @@ void FreeFontListZT(List *list) {
         FreeMemoryZT(node->name);
         FreeMemoryZT(font);
     }
+    // The listing started fontconfig; it is ended once no user-interface font needs it.
+    zt::fonts::releaseFontLibrary();
 }
