@@ -372,4 +372,87 @@ ZT_API void HdcMessage(const char *text);
 ZT_API void HdcMessagePos(long x, long y, const char *text);
 ZT_API void HdcMessageRun(const char *text);
 
+// ---------------------------------------------------------------------------
+// Outline fonts: the installed TrueType faces as geometry. Outlines, kerning and
+// advances are decoded from the font's own tables, in output units (pixels at
+// the open size and resolution), y growing downward.
+
+// The platform's logical-font description of an installed face (60 bytes).
+struct ZTLogFont {
+    int32_t height;
+    int32_t width;
+    int32_t escapement;
+    int32_t orientation;
+    int32_t weight;          // 100 thin .. 400 regular .. 700 bold .. 900 black
+    uint8_t italic;
+    uint8_t underline;
+    uint8_t strikeOut;
+    uint8_t charSet;
+    uint8_t outPrecision;
+    uint8_t clipPrecision;
+    uint8_t quality;
+    uint8_t pitchAndFamily;
+    char faceName[32];       // the family name
+};
+
+enum : uint32_t {
+    ZTFONT_Slanted = 0x2,   // open flag: synthetic italic
+    ZTFONT_Open = 0x8000,   // state: tables loaded
+};
+
+struct ZTFont {
+    Node node;                // id = the record's address; name = the face's full name
+    List styles;              // empty, for the caller
+    uint32_t openFlags;
+    int32_t pointSize;
+    uint32_t state;
+    int32_t horizontalDpi;
+    int32_t verticalDpi;
+    double xScale;            // output units per font unit
+    double yScale;
+    uint32_t characterSet;
+    uint32_t codePage;
+    void *workBuffer;         // bookkeeping of the open tables; null while closed
+    const uint8_t *cmap;      // table copies owned by the record while open
+    const uint8_t *cmapEncoding;  // the chosen encoding record inside cmap
+    const uint8_t *glyf;
+    const uint8_t *loca;
+    const uint8_t *head;
+    const uint8_t *hhea;
+    const uint8_t *hmtx;
+    const uint8_t *kern;      // null when the font has none
+    ZTHandle platformFont;
+    ZTHandle previousFont;
+    ZTLogFont description;
+    ZTHandle deviceContext;
+};
+
+// Outline records: a 32-bit type, a 32-bit zero, then doubles.
+enum : uint32_t {
+    ZTOUTLINE_End = 0,       // 8 bytes
+    ZTOUTLINE_Move = 1,      // x, y
+    ZTOUTLINE_Line = 2,      // x, y
+    ZTOUTLINE_Curve = 3,     // x, y, t0x, t0y, t1x, t1y (Hermite end tangents)
+    ZTOUTLINE_Close = 4,     // 8 bytes
+};
+
+// Appends a ZTFont per installed TrueType face (for the keyboard's character
+// set plus the ANSI faces, or for every character set), sorted by name.
+ZT_API void GetAvailableFontsZT(List *list, int allCharacterSets);
+// Frees every record of the list; close the fonts first.
+ZT_API void FreeFontListZT(List *list);
+// The character set of the current keyboard locale (0 ANSI, 128 Shift-JIS, ...).
+ZT_API unsigned long GetCurrentCharSetZT(void);
+// Loads the face's tables for the size and resolutions; 1 when open.
+ZT_API int OpenFontZT(ZTFont *font, long flags, long pointSize, long horizontalDpi, long verticalDpi);
+ZT_API void CloseFontZT(ZTFont *font);
+// The outline of the character with its origin at (x, y), as records ending in
+// ZTOUTLINE_End (AllocMemoryZT; free with FreeMemoryZT); null when the font is
+// not open or memory fails.
+ZT_API void *GetFontOutlineZT(unsigned long character, ZTFont *font, double x, double y);
+ZT_API void GetKernZT(ZTFont *font, unsigned long left, unsigned long right, double *dx, double *dy);
+ZT_API void GetCursorAdvanceZT(unsigned long character, ZTFont *font, double *dx, double *dy);
+ZT_API double GetLineAdvanceZT(ZTFont *font);
+ZT_API double GetMaxCharWidthZT(ZTFont *font);
+
 #endif

@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/raster.h"
 
@@ -55,6 +56,47 @@ void measureText(UIFont *font, const char *text, long length, long *width, long 
 // advance width.
 long drawText(raster::Target &target, UIFont *font, const char *text, long length, long x, long y,
               uint32_t colour, const uint32_t *background);
+
+// ---------------------------------------------------------------------------
+// Installed outline faces and their TrueType tables, for the outline fonts.
+
+// An installed TrueType face as fontconfig lists it.
+struct InstalledFace {
+    std::string fullName;
+    std::string family;
+    std::string file;
+    int index = 0;
+    int weight = 400;  // 100..900
+    bool italic = false;
+};
+
+// Every scalable TrueType face (with glyf outlines) covering the language
+// ("en", "ja", ...); all faces when language is null.
+std::vector<InstalledFace> listTrueTypeFaces(const char *language);
+
+// Finds the installed face by full name, else the best match for the family,
+// weight and slant; null when nothing fits. Free with freeFaceFile.
+struct FaceFile;
+FaceFile *findFaceFile(const char *fullName, const char *family, int weight, bool italic);
+FaceFile *faceFileAt(const char *path, int index);
+void freeFaceFile(FaceFile *file);
+
+// An opened face whose tables can be read whole; null on failure.
+struct SfntFace;
+SfntFace *openSfntFace(const FaceFile *file);
+void closeSfntFace(SfntFace *face);
+// The size of the table (tag as four big-endian bytes), 0 when absent.
+size_t sfntTableSize(SfntFace *face, uint32_t tag);
+// Copies the whole table into `bytes` (size from sfntTableSize); false on failure.
+bool readSfntTable(SfntFace *face, uint32_t tag, void *bytes, size_t size);
+
+// The language of the keyboard's locale as a lower-case ISO 639 code ("en"
+// when unknown) and its region ("TW", "" when none).
+void keyboardLanguage(std::string *language, std::string *region);
+
+// Converts one character of a code page (one byte, or lead and trail bytes)
+// to Unicode; false when the code page has no such character.
+bool codePageToUnicode(unsigned codePage, const unsigned char *bytes, size_t count, uint32_t *unicode);
 
 // Releases fontconfig's and FreeType's global state once no font is open.
 void releaseFontLibrary();

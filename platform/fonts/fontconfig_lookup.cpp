@@ -18,10 +18,7 @@ constexpr const char *DefaultFiles[] = {
 };
 
 bool matchFamily(const char *family, bool bold, bool italic, std::string *path, int *faceIndex) {
-    if (!fontconfigStarted) {
-        if (!FcInit()) return false;
-        fontconfigStarted = true;
-    }
+    if (!detail::startFontconfig()) return false;
     FcPattern *pattern = FcPatternCreate();
     if (!pattern) return false;
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8 *>(family));
@@ -62,6 +59,14 @@ bool findFontFile(const char *family, bool bold, bool italic, std::string *path,
 }
 
 namespace detail {
+
+bool startFontconfig() {
+    if (!fontconfigStarted) {
+        if (!FcInit()) return false;
+        fontconfigStarted = true;
+    }
+    return true;
+}
 
 void releaseFontconfig() {
     if (!fontconfigStarted) return;
