@@ -5,7 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh
-jobs=$(nproc)
+jobs=${JOBS:-$(nproc)}  # JOBS caps the parallel jobs of builds and tests
+export JOBS=$jobs
 
 echo "== build"
 scripts/build.sh build

@@ -1,4 +1,4 @@
-// ZTLib: ids of the library's own texts (500000 to 508002).
+// ZTLib: ids of the library's own texts (500000 to 512999).
 // Names bind to ids here; ZTLibStr.txt binds the same names to the texts.
 // Translations replace ZTLibStr.txt and keep this file.
 
@@ -87,3 +87,23 @@
 #define ZTS_MailSending 508000
 #define ZTS_MailSent 508001
 #define ZTS_MailFailed 508002
+#define ZTS_ErrorNone 512000
+#define ZTS_ErrorGeneral 512001
+#define ZTS_ErrorNoPalette 512004
+#define ZTS_ErrorNoMenu 512005
+#define ZTS_ErrorDiskFull 512006
+#define ZTS_ErrorStringSyntax 512007
+#define ZTS_ErrorCreateFailed 512008
+#define ZTS_ErrorAccessDenied 512009
+#define ZTS_ErrorWriteProtected 512010
+#define ZTS_ErrorNotFound 512011
+#define ZTS_ErrorReadFault 512012
+#define ZTS_ErrorWriteFault 512013
+#define ZTS_ErrorBadFormat 512014
+#define ZTS_ErrorMovieOpen 512016
+#define ZTS_ErrorModuleFailed 512017
+#define ZTS_ErrorCancelled 512018
+#define ZTS_ErrorAviTooLarge 512019
+#define ZTS_ErrorNoDecompressor 512020
+#define ZTS_ErrorAviMotionJpeg 512021
+#define ZTS_ErrorUnknown 512999

@@ -20,5 +20,8 @@ write_basic_package_version_file(${CMAKE_CURRENT_BINARY_DIR}/ZTLibConfigVersion.
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/ZTLibConfig.cmake ${CMAKE_CURRENT_BINARY_DIR}/ZTLibConfigVersion.cmake
   DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/ZTLib)
 
+# The prefix is found from where the .pc file lies, so a moved installation still works.
+file(RELATIVE_PATH ZT_PC_PREFIX_FROM_PCDIR ${CMAKE_INSTALL_FULL_LIBDIR}/pkgconfig ${CMAKE_INSTALL_PREFIX})
+string(REGEX REPLACE "/$" "" ZT_PC_PREFIX_FROM_PCDIR "${ZT_PC_PREFIX_FROM_PCDIR}")
 configure_file(cmake/ztlib.pc.in ${CMAKE_CURRENT_BINARY_DIR}/ztlib.pc @ONLY)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/ztlib.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)

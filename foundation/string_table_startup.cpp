@@ -33,6 +33,9 @@ bool holdsStringFile(const std::string &folder) {
     return FileExistsZT(path.data()) != 0;
 }
 
+// The library string file loaded at the start; empty when none was found.
+std::string loadedFrom;
+
 }  // namespace
 
 bool loadLibraryStrings() {
@@ -44,6 +47,7 @@ bool loadLibraryStrings() {
             library.empty() || !*DataFromLibraryFolder ? std::string() : library + DataFromLibraryFolder;
         for (const std::string &folder : {home, beside, std::string(InstalledDataFolder)}) {
             if (!folder.empty() && holdsStringFile(folder)) {
+                loadedFrom = folder + LibraryStringFile;
                 // A file that cannot be read or parsed was reported; only running out of memory stops the start.
                 return zt::strings::appendStringFile(folder, LibraryStringFile) || GetErrorZT() != ZTERR_General;
             }
@@ -55,6 +59,11 @@ bool loadLibraryStrings() {
     return true;
 }
 
-void freeStringTable() { zt::strings::freeTable(); }
+void freeStringTable() {
+    zt::strings::freeTable();
+    loadedFrom.clear();
+}
 
 }  // namespace zt::hooks
+
+const char *LibraryStringFileZT(void) { return zt::hooks::loadedFrom.c_str(); }

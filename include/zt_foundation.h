@@ -36,6 +36,10 @@ enum : uint32_t {
     ZTERR_AviMotionJpeg = 21,
 };
 
+// The words for an error code ("no such file"), from the string tables, so
+// every program reports the same failure alike. Never null; valid until CleanUpZT.
+ZT_API const char *ErrorTextZT(unsigned long code);
+
 // Start-up tags of InitZT.
 enum : unsigned long {
     ZTI_NoFrame = 2560,       // no multi-document frame; pen 1 takes pen 2's colour
@@ -295,6 +299,9 @@ ZT_API unsigned long GetCharAdvance(const char **at);
 // The text of `id`; an empty text (never null) when the id is unknown. The
 // text belongs to the table and stays valid until CleanUpZT.
 ZT_API char *GetStringZT(unsigned long id);
+// The path of the library's string file loaded at the start; "" when none was
+// found (the texts are then empty). Valid until CleanUpZT.
+ZT_API const char *LibraryStringFileZT(void);
 // Loads the string file home folder + name (its "#include" header is looked for
 // at home folder + the header's name) and adds its texts. 1 on success and for a
 // null name; 0 on failure, the table unchanged: the open's error (11...), 1 out

@@ -116,6 +116,12 @@ ZT_API unsigned long GetImportPropertiesZT(ZTFormatDesc *module);
 
 // 1 when the name holds a template group.
 ZT_API int IsSequenceZT(const char *name);
+// Writes the template of a pattern as users type it elsewhere into `out`
+// (`size` bytes): a template stays, "name%04d.ext" and "name%4d.ext" get a group
+// of that many digits, one run of bare "#" gets four digits per "#"
+// ("frame.#.png" is frame.[####].png). 0 when the name is no such pattern, is
+// ambiguous (two "%" or "#" runs) or does not fit; a plain name is no pattern.
+ZT_API int SequencePatternToTemplateZT(const char *pattern, char *out, unsigned long size);
 // The digit count of the first template group; 0 when there is none.
 ZT_API int SequenceDigitsZT(const char *name);
 // Removes the first template group in place; 1 when removed, else 0.
@@ -295,7 +301,7 @@ enum : int32_t {
 
 // Clip option tags of SetClipOptionsZT.
 enum : unsigned long {
-    ZTCO_FrameRate = 4096,          // double*: frameRate
+    ZTCO_FrameRate = 4096,          // double*: frameRate; on a clip to be written, also the stored rate
     ZTCO_FieldOrder = 4097,         // long
     ZTCO_PullDown = 4098,           // long: the phase; rates and frame count follow
     ZTCO_AlphaMode = 4099,          // long

@@ -91,6 +91,10 @@ int SetClipOptionsZT(ZTClip *clip, TagItem *tags) {
         }
     }
     if (pulldownGiven) zt::media::applyPulldownRates(clip, rateGiven);
+    // A clip that is to be written stores frames at the rate asked for: modules
+    // write fileRate, so without this a new file kept the default 30 fps.
+    else if (rateGiven && clip->frameRate > 0 && ((clip->flags & ZTCF_Created) || (!(clip->flags & ZTCF_Open) && clip->sourceFrames == 0)))
+        clip->fileRate = clip->openRate = clip->frameRate;
     return 1;
 }
 

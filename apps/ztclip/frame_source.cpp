@@ -34,7 +34,14 @@ FrameSource::~FrameSource() {
     }
 }
 
-bool FrameSource::open(const std::string &path, std::string *error) {
+bool FrameSource::open(const std::string &given, std::string *error) {
+    // A pattern typed as for other tools (take%04d.ei, frame.#.png) names its
+    // sequence unless a file of that very name exists.
+    std::string path = given;
+    std::error_code failed;
+    if (char pattern[4096]; !std::filesystem::exists(given, failed) &&
+                            SequencePatternToTemplateZT(given.c_str(), pattern, sizeof pattern))
+        path = pattern;
     sequence_ = IsSequenceZT(path.c_str()) != 0;
     if (sequence_) {
         for (auto &[number, file] : filesOfTemplate(path)) {

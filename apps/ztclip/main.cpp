@@ -10,11 +10,14 @@
 #include <ztlib.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "frame_sink.h"
 #include "frame_source.h"
@@ -26,11 +29,21 @@ namespace {
 
 using namespace ztclip;
 
-int usage() {
-    std::fprintf(stderr,
-                 "usage: ztclip info [FILE...]\n"
-                 "       ztclip convert IN OUT [--frames A-B] [--alpha opaque|luminance|stored]\n"
-                 "FILE, IN and OUT may name numbered sequences: shot[####].ei. Frames count from 0.\n");
+const char *const UsageText =
+    "usage: ztclip info [--json] [FILE...]\n"
+    "       ztclip convert IN OUT [--frames A-B] [--alpha opaque|luminance|stored]\n"
+    "       ztclip --help | --version\n"
+    "FILE, IN and OUT may name numbered sequences: shot[####].ei. Frames count from 0.\n"
+    "\n"
+    "  info      what each clip holds; --json prints a JSON object per file (an\n"
+    "            array of them for several files); without files, the format modules\n"
+    "  convert   writes the frames of IN (all, or A to B) to OUT, whose extension\n"
+    "            chooses the format; --alpha sets how the alpha channel is written\n";
+
+// Wrong use: the usage on standard error, exit status 2.
+int usage(const char *problem = nullptr) {
+    if (problem) std::fprintf(stderr, "ztclip: %s\n", problem);
+    std::fputs(UsageText, stderr);
     return 2;
 }
 
@@ -52,6 +65,11 @@ const char *fieldName(int32_t order) {
     }
 }
 
+const char *const GBufferNames[ZTGBufferChannelCount] = {
+    "depth", "id (8-bit)", "id (16-bit)", "value (8 bytes)", "value (4 bytes)", "colour (HDR)",
+    "coverage", "value (3 bytes)", "render id", "colour", "transparency", "value (8 bytes, second)",
+    "weight", "layer index"};
+
 // The alternatives a file holds (parts, pages, layers), one line each.
 void printStreams(ZTClip *clip) {
     const long count = List_Entries(&clip->streams);
@@ -67,16 +85,12 @@ void printStreams(ZTClip *clip) {
 }
 
 void printGBuffers(unsigned long channels) {
-    static const char *const names[ZTGBufferChannelCount] = {
-        "depth", "id (8-bit)", "id (16-bit)", "value (8 bytes)", "value (4 bytes)", "colour (HDR)",
-        "coverage", "value (3 bytes)", "render id", "colour", "transparency", "value (8 bytes, second)",
-        "weight", "layer index"};
     if (!channels) return;
     std::printf("  G-buffers:  ");
     const char *separator = " ";
     for (int c = 0; c < ZTGBufferChannelCount; ++c)
         if (channels & (1ul << c)) {
-            std::printf("%s%d %s", separator, c, names[c]);
+            std::printf("%s%d %s", separator, c, GBufferNames[c]);
             separator = ", ";
         }
     std::printf("\n");
@@ -97,7 +111,104 @@ int listModules() {
     return 0;
 }
 
-int info(const std::string &path) {
+// Text as a JSON string: quotes, backslashes and control characters escaped.
+std::string jsonText(const char *text) {
+    std::string out = "\"";
+    for (const char *c = text ? text : ""; *c; ++c) {
+        unsigned char u = static_cast<unsigned char>(*c);
+        if (u == '"' || u == '\\') {
+            out += '\\';
+            out += char(u);
+        } else if (u < 0x20) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", u);
+            out += escaped;
+        } else {
+            out += char(u);
+        }
+    }
+    return out + "\"";
+}
+
+// A number JSON accepts: NaN and infinities become null.
+std::string jsonNumber(double value) {
+    if (!std::isfinite(value)) return "null";
+    char text[32];
+    std::snprintf(text, sizeof text, "%.10g", value);
+    return text;
+}
+
+// What info reports, gathered once for both forms.
+struct ClipFacts {
+    bool pulldownFound = false;
+};
+
+ClipFacts gatherFacts(ZTClip *clip) {
+    ClipFacts facts;
+    // Guessing reads frames through the cadence test; the clip stays as it was when nothing is found.
+    EndClipIOZT(clip, TagDone);
+    facts.pulldownFound = clip->sourceFrames >= 5 && GuessPullDownZT(clip);
+    BeginClipIOZT(clip, TagDone);
+    return facts;
+}
+
+std::string jsonObject(const std::string &path, const FrameSource &source, ZTClip *clip, const ClipFacts &facts) {
+    std::string o = "{";
+    auto field = [&](const char *name, const std::string &value) {
+        if (o.size() > 1) o += ", ";
+        o += jsonText(name) + ": " + value;
+    };
+    field("file", jsonText(path.c_str()));
+    field("module", jsonText(clip->format && clip->format->node.name ? clip->format->node.name : ""));
+    field("width", std::to_string(clip->width));
+    field("height", std::to_string(clip->height));
+    field("pixel_aspect", jsonNumber(clip->pixelAspect));
+    field("depth", std::to_string(clip->depth));
+    field("frames", std::to_string(source.frameCount()));
+    field("frame_rate", clip->fileRate > 0 ? jsonNumber(clip->frameRate) : "null");
+    field("file_rate", clip->fileRate > 0 ? jsonNumber(clip->fileRate) : "null");
+    field("fields", jsonText(fieldName(clip->fieldOrder)));
+    field("pulldown", facts.pulldownFound ? "{\"cadence\": \"3:2\", \"phase\": " + std::to_string(clip->pulldown) + "}"
+                                          : "null");
+    std::string alpha = "{\"mode\": " + jsonText(alphaName(clip->alphaMode));
+    alpha += std::string(", \"inverted\": ") + (clip->alphaInvert ? "true" : "false");
+    alpha += std::string(", \"premultiplied\": ") + (clip->alphaPremultiplied ? "true" : "false") + "}";
+    field("alpha", alpha);
+    if (source.isFileSequence()) {
+        auto numbers = source.numbers();
+        long gaps = (numbers.back() - numbers.front() + 1) - long(numbers.size());
+        field("numbering", "{\"template\": " + jsonText(path.c_str()) + ", \"files\": " +
+                               std::to_string(source.files().size()) + ", \"first\": " +
+                               std::to_string(numbers.front()) + ", \"last\": " + std::to_string(numbers.back()) +
+                               ", \"missing\": " + std::to_string(gaps) + "}");
+    } else if (clip->fileSpec && IsSequenceZT(clip->fileSpec)) {
+        field("numbering", "{\"template\": " + jsonText(clip->fileSpec) + ", \"first\": " +
+                               std::to_string(clip->seqNumbers ? clip->seqNumbers[0] : clip->seqFirst) +
+                               ", \"step\": " + std::to_string(clip->seqStep) + "}");
+    } else {
+        field("numbering", "null");
+    }
+    std::string streams = "[";
+    for (Node *n = clip->streams.head; n->succ; n = n->succ) {
+        const auto *stream = reinterpret_cast<const ZTStreamNode *>(n);
+        if (streams.size() > 1) streams += ", ";
+        streams += "{\"name\": " + jsonText(n->name) + ", \"width\": " + std::to_string(stream->width) +
+                   ", \"height\": " + std::to_string(stream->height) + ", \"depth\": " +
+                   std::to_string(stream->depth) + "}";
+    }
+    field("streams", streams + "]");
+    std::string channels = "[";
+    for (int c = 0; c < ZTGBufferChannelCount; ++c)
+        if (clip->gbufferChannels & (1ul << c)) {
+            if (channels.size() > 1) channels += ", ";
+            channels += "{\"channel\": " + std::to_string(c) + ", \"kind\": " + jsonText(GBufferNames[c]) + "}";
+        }
+    field("gbuffer_channels", channels + "]");
+    return o + "}";
+}
+
+// Prints the text report, or with `json` adds the clip's JSON object to it.
+int info(const std::string &path, std::vector<std::string> *json) {
     FrameSource source;
     std::string error;
     if (!source.open(path, &error)) {
@@ -105,6 +216,11 @@ int info(const std::string &path) {
         return 1;
     }
     ZTClip *clip = source.firstClip();
+    ClipFacts facts = gatherFacts(clip);
+    if (json) {
+        json->push_back(jsonObject(path, source, clip, facts));
+        return 0;
+    }
     std::printf("%s\n", path.c_str());
     std::printf("  module:      %s\n", clip->format && clip->format->node.name ? clip->format->node.name : "?");
     std::printf("  size:        %d x %d, pixel aspect %.4g\n", clip->width, clip->height, clip->pixelAspect);
@@ -117,13 +233,10 @@ int info(const std::string &path) {
     else
         std::printf("  rates:       not recorded\n");
     std::printf("  fields:      %s\n", fieldName(clip->fieldOrder));
-    // Guessing reads frames through the cadence test; the clip stays as it was when nothing is found.
-    EndClipIOZT(clip, TagDone);
-    if (clip->sourceFrames >= 5 && GuessPullDownZT(clip))
+    if (facts.pulldownFound)
         std::printf("  pulldown:    3:2, phase %d (%s)\n", clip->pulldown, fieldName(clip->fieldOrder));
     else
         std::printf("  pulldown:    none found\n");
-    BeginClipIOZT(clip, TagDone);
     std::printf("  alpha:       %s%s%s\n", alphaName(clip->alphaMode),
                 clip->alphaMode == ZTAlphaStored && clip->alphaInvert ? ", inverted" : "",
                 clip->alphaMode == ZTAlphaStored && clip->alphaPremultiplied ? ", premultiplied" : "");
@@ -175,28 +288,48 @@ bool parseAlpha(const char *text, int32_t *mode) {
     return false;
 }
 
-int convert(int argc, char **argv) {
-    if (argc < 2) return usage();
-    std::string in = argv[0], out = argv[1];
+struct ConvertArguments {
+    std::string in, out;
     long first = 0, last = -1;
-    bool alphaGiven = false;
+    bool rangeGiven = false, alphaGiven = false;
     int32_t alpha = ZTAlphaStored;
-    for (int i = 2; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) {
-            if (!parseRange(argv[++i], &first, &last)) {
+};
+
+// 0 when the arguments hold; otherwise the exit status of wrong use.
+int parseConvert(int argc, char **argv, ConvertArguments *args) {
+    std::vector<const char *> names;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--frames") == 0) {
+            if (i + 1 >= argc) return usage("--frames needs a range A-B");
+            if (!parseRange(argv[++i], &args->first, &args->last)) {
                 std::fprintf(stderr, "ztclip: --frames wants A-B with 0 <= A <= B <= 2147483647, not %s\n", argv[i]);
                 return 2;
             }
-        } else if (std::strcmp(argv[i], "--alpha") == 0 && i + 1 < argc) {
-            if (!parseAlpha(argv[++i], &alpha)) {
+            args->rangeGiven = true;
+        } else if (std::strcmp(argv[i], "--alpha") == 0) {
+            if (i + 1 >= argc) return usage("--alpha needs opaque, luminance or stored");
+            if (!parseAlpha(argv[++i], &args->alpha)) {
                 std::fprintf(stderr, "ztclip: --alpha wants opaque, luminance or stored, not %s\n", argv[i]);
                 return 2;
             }
-            alphaGiven = true;
+            args->alphaGiven = true;
+        } else if (argv[i][0] == '-' && argv[i][1]) {
+            return usage((std::string("unknown option ") + argv[i]).c_str());
         } else {
-            return usage();
+            names.push_back(argv[i]);
         }
     }
+    if (names.size() != 2) return usage("convert needs one IN and one OUT");
+    args->in = names[0];
+    args->out = names[1];
+    return 0;
+}
+
+int convert(const ConvertArguments &args) {
+    const std::string &in = args.in, &out = args.out;
+    long first = args.first, last = args.last;
+    const bool alphaGiven = args.alphaGiven;
+    const int32_t alpha = args.alpha;
     FrameSource source;
     std::string error;
     if (!source.open(in, &error)) {
@@ -209,7 +342,12 @@ int convert(int argc, char **argv) {
         std::fprintf(stderr, "ztclip: %s has no frames %ld to %ld\n", in.c_str(), first, last);
         return 1;
     }
-    if (last >= source.frameCount()) last = source.frameCount() - 1;
+    if (last >= source.frameCount()) {
+        if (args.rangeGiven)
+            std::fprintf(stderr, "ztclip: warning: %s has frames 0 to %ld; frames %ld to %ld are not there\n",
+                         in.c_str(), source.frameCount() - 1, source.frameCount(), last);
+        last = source.frameCount() - 1;
+    }
 
     SinkSettings settings;
     settings.width = clip->width;
@@ -217,6 +355,16 @@ int convert(int argc, char **argv) {
     settings.rate = clip->frameRate > 0 ? clip->frameRate : 30.0;
     // Without --alpha, what the source has is kept: stored alpha stays, opaque stays opaque.
     settings.alphaMode = alphaGiven ? alpha : clip->depth == 32 ? ZTAlphaStored : ZTAlphaOpaque;
+    // A module asked to create a file in a missing folder reports only that it failed.
+    {
+        std::filesystem::path folder = std::filesystem::path(out).parent_path();
+        std::error_code failed;
+        if (!folder.empty() && !std::filesystem::is_directory(folder, failed)) {
+            std::fprintf(stderr, "ztclip: cannot create %s: %s\n", out.c_str(),
+                         std::filesystem::exists(folder, failed) ? "its folder is not a folder" : "no such folder");
+            return 1;
+        }
+    }
     FrameSink sink;
     if (!sink.open(out, settings, &error)) {
         std::fprintf(stderr, "ztclip: %s\n", error.c_str());
@@ -269,25 +417,60 @@ int main(int argc, char **argv) {
     if (argc < 2) return usage();
     std::string command = argv[1];
     if (command == "-h" || command == "--help" || command == "help") {
-        usage();
+        std::fputs(UsageText, stdout);
         return 0;
     }
-    if (command != "info" && command != "convert") return usage();
+    if (command == "--version") {
+        std::printf("ztclip (ZTLib) %s\n", GetVersionZT());
+        return 0;
+    }
+    if (command != "info" && command != "convert")
+        return usage(((command[0] == '-' ? "unknown option " : "unknown command ") + command).c_str());
+    // Every argument is checked before the library starts, so wrong use does no work.
+    bool json = false;
+    std::vector<std::string> files;
+    ConvertArguments convertArgs;
+    for (int i = 2; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "-h") || !std::strcmp(argv[i], "--help")) {
+            std::fputs(UsageText, stdout);
+            return 0;
+        }
+    }
+    if (command == "info") {
+        for (int i = 2; i < argc; ++i) {
+            if (!std::strcmp(argv[i], "--json")) json = true;
+            else if (argv[i][0] == '-' && argv[i][1]) return usage((std::string("unknown option ") + argv[i]).c_str());
+            else files.push_back(argv[i]);
+        }
+        if (files.empty() && json) return usage("info --json needs a FILE");
+    } else if (int wrong = parseConvert(argc - 2, argv + 2, &convertArgs)) {
+        return wrong;
+    }
     if (!InitZT(nullptr, "ztclip", nullptr, nullptr, TagDone)) {
-        std::fprintf(stderr, "ztclip: the library did not start\n");
+        std::fprintf(stderr, "ztclip: the library did not start: %s\n", ErrorTextZT(GetErrorZT()));
         return 1;
     }
     SetErrorModeZT(2);  // no questions: sequences are taken as found
     InitAllFormatModulesZT(nullptr);
     int status = 0;
     if (command == "info") {
-        if (argc < 3) {
+        if (files.empty()) {
             std::printf("format modules:\n");
             status = listModules();
         }
-        for (int i = 2; i < argc; ++i) status |= info(argv[i]);
+        // One object for one file, an array of them for several: either is one JSON document.
+        std::vector<std::string> objects;
+        for (const std::string &file : files) status |= info(file, json ? &objects : nullptr);
+        if (json && files.size() == 1 && !objects.empty()) {
+            std::printf("%s\n", objects[0].c_str());
+        } else if (json) {
+            std::printf("[\n");
+            for (size_t i = 0; i < objects.size(); ++i)
+                std::printf("  %s%s\n", objects[i].c_str(), i + 1 < objects.size() ? "," : "");
+            std::printf("]\n");
+        }
     } else {
-        status = convert(argc - 2, argv + 2);
+        status = convert(convertArgs);
     }
     CleanUpZT();
     return status;

@@ -2,8 +2,31 @@
 #include <ztlib.h>
 
 #include <cstdio>
+#include <cstring>
 
-int main() {
+namespace {
+
+const char *Usage =
+    "usage: ztinfo [-h | --help] [--version]\n"
+    "Starts the library and prints what it found: version, home folder, processors,\n"
+    "monitors, colour scheme, memory, where the library's texts were loaded from,\n"
+    "and the memory pools after a little work.\n";
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "-h") || !std::strcmp(argv[i], "--help")) {
+            std::fputs(Usage, stdout);
+            return 0;
+        }
+        if (!std::strcmp(argv[i], "--version")) {
+            std::printf("ztinfo (ZTLib) %s\n", GetVersionZT());
+            return 0;
+        }
+        std::fprintf(stderr, "ztinfo: unknown option %s\n%s", argv[i], Usage);
+        return 2;
+    }
     ZTEnvironment *env = InitZT(nullptr, nullptr, nullptr, nullptr, TagDone);
     if (!env) {
         std::fprintf(stderr, "ztinfo: the library did not start (error %lu)\n", GetErrorZT());
@@ -26,7 +49,9 @@ int main() {
     const unsigned long texts[] = {500000, 500001, 504000, 504001, 505000, 505009, 507008};
     unsigned known = 0;
     for (unsigned long id : texts) known += *GetStringZT(id) != 0;
-    std::printf("library texts:   %s\n", known ? "loaded from Locale/ZTLibStr.txt" : "none found");
+    const char *from = LibraryStringFileZT();
+    if (*from) std::printf("library texts:   %s from %s\n", known ? "loaded" : "none usable", from);
+    else std::printf("library texts:   no string file found\n");
     for (unsigned long id : texts)
         if (*GetStringZT(id)) std::printf("  %lu:        %s\n", id, GetStringZT(id));
 

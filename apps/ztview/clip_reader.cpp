@@ -21,16 +21,7 @@ constexpr double FallbackRate = 25.0;  // for clips that record no rate
 // screenshot, so the gadgets' own repaints are done.
 constexpr long SettlePasses = 3;
 
-const char *openFailure(unsigned long code) {
-    switch (code) {
-    case ZTERR_General: return "out of memory";
-    case ZTERR_NotFound: return "no such file";
-    case ZTERR_BadFormat: return "no format module reads this kind of file";
-    case ZTERR_ModuleFailed: return "the file is damaged or of an unsupported kind";
-    case ZTERR_Cancelled: return "cancelled";
-    default: return "the clip cannot be read";
-    }
-}
+const char *openFailure(unsigned long code) { return ErrorTextZT(code); }
 
 void fail(const std::string &message) {
     Viewer &v = viewer();

@@ -32,9 +32,11 @@ const char *usageText() {
            "  --screenshot FILE  the PNG file the headless mode writes (ztview.png)\n"
            "  -h, --help         show this text\n"
            "\n"
-           "Keys (from ztview.keys): space plays and pauses, the arrow keys step one frame,\n"
+           "Keys (from ztview.keys): space plays and pauses, the arrow keys and . and , step\n"
+           "one frame, "
            "shift and the arrow keys step one second, Home and End go to the first and last\n"
-           "frame, Ctrl+Q quits. A time typed into the timecode field shows that frame.\n";
+           "frame, q, Escape and Ctrl+Q quit. A time typed into the timecode field shows that\n"
+           "frame. CLIP may also be a pattern as for ffmpeg (take%04d.ei) or frame.#.png.\n";
 }
 
 bool parseCommandLine(int argc, char **argv, Options *options, std::string *error) {

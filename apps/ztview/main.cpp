@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <unistd.h>
+
 #include "command_line.h"
 #include "key_actions.h"
 #include "sample_clip.h"
@@ -52,6 +54,11 @@ int main(int argc, char **argv) {
     if (!buildMenus()) std::fprintf(stderr, "ztview: the menu bar cannot be made\n");
 
     v.path = v.options.clip;
+    // A pattern typed as for other tools (take%04d.ei, frame.#.png) names its
+    // sequence unless a file of that very name exists.
+    if (char pattern[4096]; !v.path.empty() && access(v.path.c_str(), F_OK) != 0 &&
+                            SequencePatternToTemplateZT(v.path.c_str(), pattern, sizeof pattern))
+        v.path = pattern;
     if (v.path.empty()) {
         v.path = sampleClip(&error);
         if (v.path.empty()) {

@@ -389,4 +389,33 @@ TEST_F(BuiltInModules, WrittenClipsReopenForReading) {
     }
 }
 
+// The rate asked for with the clip options before CreateClipZT is the rate the file stores.
+TEST_F(BuiltInModules, RateFromClipOptionsIsStored) {
+    for (const char *name : {"rate.ei", "rate.flm"}) {
+        std::string path = folder / name;
+        ZTClip *clip = NewClipZT();
+        clip->format = nullptr;
+        clip->fileSpec = MakeFileSpecZT(path.c_str());
+        double rate = 25.0;
+        SetClipOptionsZT(clip, ZTCO_Width, 8ul, ZTCO_Height, 8ul, ZTCO_FrameRate, reinterpret_cast<unsigned long>(&rate),
+                         TagDone);
+        clip->contents = 1;
+        ASSERT_EQ(CreateClipZT(clip, 0), 1) << name;
+        BeginClipIOZT(clip, TagDone);
+        ZTBitmap *picture = randomPicture(8, 8, 3);
+        for (int i = 0; i < 2; ++i) {
+            ZTTimeValue t{double(i), clip->frameRate};
+            ASSERT_EQ(AddFrameZT(clip, picture, &t, nullptr, TagDone), 1) << name;
+        }
+        EndClipIOZT(clip, TagDone);
+        CloseClipZT(clip);
+        FreeClipZT(clip);
+        ZTClip *back = OpenClipZT(path.c_str(), ZTOC_NoSequenceDialog, 1ul, ZTOC_SingleFrame, 1ul, TagDone);
+        ASSERT_NE(back, nullptr) << name;
+        EXPECT_NEAR(back->fileRate, 25.0, 0.001) << name;
+        CloseClipZT(back);
+        FreeClipZT(back);
+    }
+}
+
 }  // namespace

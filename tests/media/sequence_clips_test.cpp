@@ -2,6 +2,7 @@
 // module that keeps one colour word per file.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 
 #include "media/clip_support.h"
@@ -216,6 +217,32 @@ TEST_F(SequenceClips, FrameDataAndRefusedTransfers) {
     EXPECT_EQ(clip->flags & ZTCF_InIO, 0u);
     module->beginIO = nullptr;
     FreeClipZT(clip);
+}
+
+TEST(SequencePatterns, TypedPatternsBecomeTemplates) {
+    struct Case {
+        const char *pattern, *templ;  // null: no pattern
+    } cases[] = {{"take[####].ei", "take[####].ei"}, {"take%04d.ei", "take[####].ei"},
+                 {"dir/f%3d.png", "dir/f[###].png"}, {"frame.#.png", "frame.[####].png"},
+                 {"frame.##.png", "frame.[########].png"}, {"a%04d_%04d.ei", nullptr},
+                 {"a#b#.png", nullptr}, {"frame.###.png", nullptr}, {"plain.png", nullptr},
+                 {"f%d.png", nullptr}, {"f%12d.png", nullptr}};
+    for (const Case &c : cases) {
+        char out[64];
+        EXPECT_EQ(SequencePatternToTemplateZT(c.pattern, out, sizeof out), c.templ ? 1 : 0) << c.pattern;
+        if (c.templ) {
+            EXPECT_STREQ(out, c.templ) << c.pattern;
+        }
+    }
+    char tiny[8];
+    EXPECT_EQ(SequencePatternToTemplateZT("take%04d.ei", tiny, sizeof tiny), 0);  // does not fit
+}
+
+TEST(ErrorTexts, EveryCodeHasWords) {
+    for (unsigned long code : {(unsigned long)ZTERR_NotFound, (unsigned long)ZTERR_BadFormat, 999ul})
+        EXPECT_GT(std::strlen(ErrorTextZT(code)), 3u) << code;
+    EXPECT_STREQ(ErrorTextZT(ZTERR_NotFound), "no such file");
+    EXPECT_STRNE(ErrorTextZT(ZTERR_NotFound), ErrorTextZT(ZTERR_BadFormat));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include <filesystem>
+#include <fstream>
 #include <set>
 
 #include "media/clip_support.h"
@@ -87,7 +88,7 @@ TEST_F(ZtclipTool, FailuresSayWhyAndExitNonZero) {
     EXPECT_NE(errors.find("no such file"), std::string::npos) << errors;
     std::string text = folder.write("notes.txt", "hello");
     EXPECT_EQ(run("info " + q(text), &errors), 1);
-    EXPECT_NE(errors.find("not a format"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("no format module reads this kind of file"), std::string::npos) << errors;
     std::string damaged = folder.write("bad.ei", std::string(40, '\x01'));
     EXPECT_EQ(run("convert " + q(damaged) + " " + q(folder / "x.flm"), &errors), 1);
     EXPECT_NE(errors.find("damaged"), std::string::npos) << errors;
@@ -150,7 +151,7 @@ TEST_F(ZtclipTool, FifosFrameRangesAndOutputErrorsAreRefusedClearly) {
         EXPECT_NE(errors.find("--frames wants"), std::string::npos) << errors;
     }
     EXPECT_EQ(run("convert " + q(folder / "ok.ei") + " " + q(folder / "no/such/folder/x.flm"), &errors), 1);
-    EXPECT_NE(errors.find("its folder does not exist"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("no such folder"), std::string::npos) << errors;
     EXPECT_EQ(errors.find("damaged"), std::string::npos) << errors;
 }
 
@@ -191,6 +192,86 @@ TEST_F(ZtclipTool, ConvertsMovies) {
     ASSERT_EQ(run("info " + q(folder / "b.mov"), &errors, &output), 0) << errors;
     EXPECT_NE(output.find("QuickTime Movie"), std::string::npos) << output;
     EXPECT_NE(output.find("frames:      3"), std::string::npos) << output;
+}
+
+// The command line as users try it: help and version on standard output, wrong
+// use refused with status 2 before any file is touched.
+TEST_F(ZtclipTool, HelpVersionAndWrongUse) {
+    std::string errors, output;
+    for (const char *help : {"--help", "-h", "info --help", "convert -h"}) {
+        EXPECT_EQ(run(help, &errors, &output), 0) << help;
+        EXPECT_NE(output.find("usage: ztclip info"), std::string::npos) << help;
+        EXPECT_EQ(errors, "") << help;
+    }
+    EXPECT_EQ(run("--version", &errors, &output), 0);
+    EXPECT_EQ(output.rfind("ztclip (ZTLib) ", 0), 0u) << output;
+    struct Case {
+        const char *arguments;
+        const char *says;
+    } wrong[] = {{"--bogus", "unknown option --bogus"},
+                 {"info --bogus x.ei", "unknown option --bogus"},
+                 {"convert a.ei NEVER --frobs", "unknown option --frobs"},
+                 {"convert a.ei", "one IN and one OUT"},
+                 {"info --json", "needs a FILE"}};
+    for (const Case &c : wrong) {
+        // The output name would be created by any work done.
+        std::string out = folder / "never.flm", arguments = c.arguments;
+        if (size_t at = arguments.find("NEVER"); at != std::string::npos) arguments.replace(at, 5, q(out));
+        EXPECT_EQ(run(arguments, &errors), 2) << c.arguments;
+        EXPECT_NE(errors.find(c.says), std::string::npos) << c.arguments << ": " << errors;
+        EXPECT_FALSE(std::filesystem::exists(out)) << c.arguments;
+    }
+}
+
+// info --json is one JSON document (checked by Python's parser) with the fields
+// of the text report; patterns typed as for other tools name sequences.
+TEST_F(ZtclipTool, InfoAsJsonAndSequencePatterns) {
+    if (std::system("command -v python3 >/dev/null 2>&1") != 0) GTEST_SKIP() << "python3 is not installed";
+    std::vector<ZTBitmap *> frames;
+    for (int i = 0; i < 3; ++i) frames.push_back(randomPicture(12, 10, uint32_t(i)));
+    ASSERT_TRUE(writeClip(folder / "in.flm", frames, [](ZTClip *c) { c->fileRate = 24; }));
+    std::string errors, output;
+    ASSERT_EQ(run("convert " + q(folder / "in.flm") + " " + q(folder / "take[####].ei"), &errors), 0) << errors;
+    ASSERT_TRUE(std::filesystem::exists(folder / "take0002.ei"));
+    std::string check = folder / "check.py";
+    {
+        std::ofstream script(check);
+        script << "import json, sys\n"
+                  "d = json.load(open(sys.argv[1]))\n"
+                  "d = d if isinstance(d, list) else [d]\n"
+                  "for o in d:\n"
+                  "    for k in ('module', 'width', 'height', 'pixel_aspect', 'depth', 'frames', 'frame_rate',\n"
+                  "              'file_rate', 'fields', 'pulldown', 'alpha', 'numbering', 'streams', 'gbuffer_channels'):\n"
+                  "        assert k in o, k\n"
+                  "print(len(d), ' '.join(str(o['frames']) for o in d), d[0]['width'], d[0]['file_rate'])\n";
+    }
+    for (const char *pattern : {"take[####].ei", "take%04d.ei", "take.#.ei"}) {
+        const bool dotted = std::string(pattern) == "take.#.ei";
+        if (dotted)
+            for (int i = 0; i < 3; ++i)
+                std::filesystem::copy_file(folder / ("take000" + std::to_string(i) + ".ei"),
+                                           folder / ("take.000" + std::to_string(i) + ".ei"));
+        std::string out = folder / "json.txt";
+        ASSERT_EQ(run("info --json " + q(folder / pattern) + " " + q(folder / "in.flm") + " >'" + out + "'; python3 " +
+                          q(check) + " '" + out + "'",
+                      &errors, &output),
+                  0)
+            << pattern << ": " << errors;
+        EXPECT_EQ(output, "2 3 3 12 None\n") << pattern;  // frame files of 3 frames record no rate
+    }
+    ASSERT_EQ(run("info --json " + q(folder / "in.flm"), &errors, &output), 0);
+    EXPECT_EQ(output.front(), '{') << output;  // one file: one object
+    EXPECT_NE(output.find("\"file_rate\": 24"), std::string::npos) << output;
+}
+
+TEST_F(ZtclipTool, FramesPastTheClipAreWarnedAbout) {
+    std::vector<ZTBitmap *> frames;
+    for (int i = 0; i < 2; ++i) frames.push_back(randomPicture(8, 8, uint32_t(i)));
+    ASSERT_TRUE(writeClip(folder / "two.flm", frames, [](ZTClip *) {}));
+    std::string errors;
+    EXPECT_EQ(run("convert " + q(folder / "two.flm") + " " + q(folder / "out.flm") + " --frames 0-9", &errors), 0);
+    EXPECT_NE(errors.find("warning: "), std::string::npos) << errors;
+    EXPECT_NE(errors.find("frames 2 to 9 are not there"), std::string::npos) << errors;
 }
 
 }  // namespace
