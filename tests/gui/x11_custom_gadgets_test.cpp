@@ -19,6 +19,7 @@
 
 #include "gui/windows/native_windows.h"
 #include "support/png_picture.h"
+#include "support/reference_picture.h"
 #include "support/x_screen.h"
 #include "support/xvfb_server.h"
 #include "zt_gui.h"
@@ -133,27 +134,7 @@ TEST_F(CustomGadgetsPicture, ScreenMatchesTheReferencePicture) {
     ASSERT_TRUE(zt::test::grabScreen(server_.display(), client.x, client.y, client.width, client.height, &shot));
     Picture actual{client.width, client.height, shot.pixels};
 
-    std::string reference = std::string(ZT_TEST_DATA_DIR) + ReferenceName;
-    const char *update = std::getenv("ZT_UPDATE_REFERENCE_PICTURES");
-    if (update && *update && std::string(update) != "0") {
-        ASSERT_TRUE(zt::test::writePng(reference, actual)) << reference;
-        std::printf("wrote %s (%ldx%ld)\n", reference.c_str(), actual.width, actual.height);
-        return;
-    }
-    Picture expected;
-    ASSERT_TRUE(zt::test::readPng(reference, &expected))
-        << reference << " is missing: run with ZT_UPDATE_REFERENCE_PICTURES=1 to make it";
-    bool same = expected.width == actual.width && expected.height == actual.height;
-    long different = 0;
-    if (same)
-        for (size_t i = 0; i < actual.pixels.size(); ++i) different += actual.pixels[i] != expected.pixels[i];
-    if (!same || different) {
-        std::string out = std::string(ZT_BUILD_DIR) + "custom_gadgets_palette.actual.png";
-        zt::test::writePng(out, actual);
-        ADD_FAILURE() << "the screen differs from " << reference << ": " << actual.width << "x" << actual.height
-                      << " against " << expected.width << "x" << expected.height << ", " << different
-                      << " pixels differ; the screen is in " << out;
-    }
+    zt::test::expectReferencePicture(actual, ReferenceName);
 }
 
 TEST_F(CustomGadgetsPicture, RealDragsMoveTheTextBoxAndTheSplitter) {

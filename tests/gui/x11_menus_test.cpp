@@ -18,6 +18,7 @@
 #include "gui/windows/native_windows.h"
 #include "gui/windows/window_layer_headless.h"
 #include "support/png_picture.h"
+#include "support/reference_picture.h"
 #include "support/temp_folder.h"
 #include "support/x_screen.h"
 #include "support/xvfb_server.h"
@@ -149,27 +150,7 @@ TEST_F(MenusOnX, MenusOpenTrackAndChooseWithTheMouse) {
     zt::test::ScreenShot shot;
     ASSERT_TRUE(zt::test::grabScreen(server_.display(), 0, 0, width, height, &shot));
     Picture actual{width, height, shot.pixels};
-    std::string reference = std::string(ZT_TEST_DATA_DIR) + ReferenceName;
-    const char *update = std::getenv("ZT_UPDATE_REFERENCE_PICTURES");
-    if (update && *update && std::string(update) != "0") {
-        ASSERT_TRUE(zt::test::writePng(reference, actual)) << reference;
-        std::printf("wrote %s (%ldx%ld)\n", reference.c_str(), actual.width, actual.height);
-    } else {
-        Picture expected;
-        ASSERT_TRUE(zt::test::readPng(reference, &expected))
-            << reference << " is missing: run with ZT_UPDATE_REFERENCE_PICTURES=1 to make it";
-        bool same = expected.width == actual.width && expected.height == actual.height;
-        long different = 0;
-        if (same)
-            for (size_t i = 0; i < actual.pixels.size(); ++i) different += actual.pixels[i] != expected.pixels[i];
-        if (!same || different) {
-            std::string out = std::string(ZT_BUILD_DIR) + "menus_open.actual.png";
-            zt::test::writePng(out, actual);
-            ADD_FAILURE() << "the screen differs from " << reference << ": " << actual.width << "x" << actual.height
-                          << " against " << expected.width << "x" << expected.height << ", " << different
-                          << " pixels differ; the screen is in " << out;
-        }
-    }
+    zt::test::expectReferencePicture(actual, ReferenceName);
 
     // Across to the submenu's second item and a click: chosen once, menus closed.
     rowPoint(1, 1, &x, &y);

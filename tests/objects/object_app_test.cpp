@@ -22,6 +22,7 @@
 #if ZT_TEST_HAVE_X11 && __has_include(<png.h>)
 #define ZT_OBJECT_APP_PICTURE 1
 #include "support/png_picture.h"
+#include "support/reference_picture.h"
 #include "support/x_screen.h"
 #include "support/xvfb_server.h"
 #endif
@@ -236,26 +237,7 @@ TEST(ObjectApplicationRun, ScreenMatchesTheReferencePicture) {
             zt::test::ScreenShot shot;
             ASSERT_TRUE(zt::test::grabScreen(server.display(), client.x, client.y, client.width, client.height, &shot));
             Picture actual{client.width, client.height, shot.pixels};
-            std::string reference = std::string(ZT_TEST_DATA_DIR) + "object_app_palette.png";
-            const char *update = std::getenv("ZT_UPDATE_REFERENCE_PICTURES");
-            if (update && *update && std::string(update) != "0") {
-                ASSERT_TRUE(zt::test::writePng(reference, actual)) << reference;
-                return;
-            }
-            Picture expected;
-            ASSERT_TRUE(zt::test::readPng(reference, &expected))
-                << reference << " is missing: run with ZT_UPDATE_REFERENCE_PICTURES=1 to make it";
-            long different = 0;
-            bool same = expected.width == actual.width && expected.height == actual.height;
-            if (same)
-                for (size_t i = 0; i < actual.pixels.size(); ++i) different += actual.pixels[i] != expected.pixels[i];
-            if (!same || different) {
-                std::string out = std::string(ZT_BUILD_DIR) + "object_app_palette.actual.png";
-                zt::test::writePng(out, actual);
-                ADD_FAILURE() << "the screen differs from " << reference << ": " << actual.width << "x"
-                              << actual.height << " against " << expected.width << "x" << expected.height << ", "
-                              << different << " pixels differ; the screen is in " << out;
-            }
+            zt::test::expectReferencePicture(actual, "object_app_palette.png");
         };
         app.Run(0);
     }
