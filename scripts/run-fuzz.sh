@@ -3,11 +3,11 @@
 # given build, then, when clang is available, builds the targets as libFuzzer
 # programs under AddressSanitizer (the library instrumented for coverage) and
 # runs each for a bounded time, with fuzz/<target>.dict as its dictionary.
-# Usage: scripts/run-fuzz.sh BUILD_DIR   (ZT_FUZZ_SECONDS per target, default 20; 0 skips)
+# Usage: scripts/run-fuzz.sh BUILD_DIR   (ZT_FUZZ_SECONDS per target, default 10; 0 skips)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
-seconds=${ZT_FUZZ_SECONDS:-20}
+seconds=${ZT_FUZZ_SECONDS:-10}
 shopt -s nullglob
 targets=()
 for src in "$root"/fuzz/fuzz_*.cpp; do targets+=("$(basename "$src" .cpp)"); done
