@@ -365,6 +365,20 @@ ZTItem *addTextItem(unsigned short id, unsigned short placement, short relativeT
     return addText(group, id, placement, relativeTo, nullptr, textValue, tags);
 }
 
+// Gives an item made for the open group a copy of its tags, places it and
+// measures it; null (the item freed) when the tags cannot be copied.
+ZTItem *placeWithTags(ZTGroup *group, ZTItem *item, const AddArgs &a, TagItem *tags) {
+    if (!(item->tags = CloneTagItems(tags))) {
+        freeItem(item);
+        ZTEnv->errorCode = ZTERR_General;
+        return nullptr;
+    }
+    applyItemTags(item, item->tags, true);
+    appendItem(group, item, a.placement, a.relativeTo);
+    computeNaturalSize(item);
+    return item;
+}
+
 ZTItem *addImage(unsigned short id, unsigned short placement, short relativeTo, unsigned short iconId,
                  TagItem *tags) {
     if (!ZTEnv) return nullptr;
@@ -377,15 +391,7 @@ ZTItem *addImage(unsigned short id, unsigned short placement, short relativeTo, 
     item->node.id = a.id;
     item->iconIds[0] = iconId;
     item->icons[0] = findIcon(iconId);
-    if (!(item->tags = CloneTagItems(tags))) {
-        freeItem(item);
-        ZTEnv->errorCode = ZTERR_General;
-        return nullptr;
-    }
-    applyItemTags(item, item->tags, true);
-    appendItem(group, item, a.placement, a.relativeTo);
-    computeNaturalSize(item);
-    return item;
+    return placeWithTags(group, item, a, tags);
 }
 
 ZTItem *addLine(unsigned short id, unsigned short placement, short relativeTo, ZTGadgetSize size,
@@ -400,15 +406,7 @@ ZTItem *addLine(unsigned short id, unsigned short placement, short relativeTo, Z
     item->node.id = a.id;
     item->size = size;
     item->value816 = value;  // a line keeps its colour word (or thickness code) here
-    if (!(item->tags = CloneTagItems(tags))) {
-        freeItem(item);
-        ZTEnv->errorCode = ZTERR_General;
-        return nullptr;
-    }
-    applyItemTags(item, item->tags, true);
-    appendItem(group, item, a.placement, a.relativeTo);
-    computeNaturalSize(item);
-    return item;
+    return placeWithTags(group, item, a, tags);
 }
 
 }  // namespace

@@ -41,52 +41,53 @@ bool answeredUnseen(int *answer) {
     return true;
 }
 
+// A message with one button, from a format or from the format of a string id.
+void tell(const char *fmt, va_list args) {
+    int answer = 0;
+    if (!fmt || answeredUnseen(&answer)) return;
+    Text text;
+    format(&text, fmt, args);
+    ask(GetStringZT(ButtonOKText), nullptr, text.chars);
+}
+
+void tell(ZTStringId stringId, va_list args) {
+    int answer = 0;
+    zt::messages::CheckedFormat f = checkedFormat(stringId);
+    if (!*f.text || answeredUnseen(&answer)) return;
+    Text text;
+    formatChecked(&text, f, args);
+    ask(GetStringZT(ButtonOKText), nullptr, text.chars);
+}
+
 }  // namespace
 
 void UserMessageZT(const char *fmt, ...) {
-    int answer = 0;
-    if (!fmt || answeredUnseen(&answer)) return;
-    Text text;
     va_list args;
     va_start(args, fmt);
-    format(&text, fmt, args);
+    tell(fmt, args);
     va_end(args);
-    ask(GetStringZT(ButtonOKText), nullptr, text.chars);
 }
 
 void UserMessageZT(ZTStringId stringId, ...) {
-    int answer = 0;
-    zt::messages::CheckedFormat f = checkedFormat(stringId);
-    if (!*f.text || answeredUnseen(&answer)) return;
-    Text text;
     va_list args;
     va_start(args, stringId);
-    formatChecked(&text, f, args);
+    tell(stringId, args);
     va_end(args);
-    ask(GetStringZT(ButtonOKText), nullptr, text.chars);
 }
 
+// Errors are presented as the other messages are.
 void StopAlertZT(const char *fmt, ...) {
-    int answer = 0;
-    if (!fmt || answeredUnseen(&answer)) return;
-    Text text;
     va_list args;
     va_start(args, fmt);
-    format(&text, fmt, args);
+    tell(fmt, args);
     va_end(args);
-    ask(GetStringZT(ButtonOKText), nullptr, text.chars);
 }
 
 void StopAlertZT(ZTStringId stringId, ...) {
-    int answer = 0;
-    zt::messages::CheckedFormat f = checkedFormat(stringId);
-    if (!*f.text || answeredUnseen(&answer)) return;
-    Text text;
     va_list args;
     va_start(args, stringId);
-    formatChecked(&text, f, args);
+    tell(stringId, args);
     va_end(args);
-    ask(GetStringZT(ButtonOKText), nullptr, text.chars);
 }
 
 int AskUserZT(const char *fmt, ...) {
