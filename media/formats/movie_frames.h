@@ -9,6 +9,28 @@
 
 namespace zt::media::formats {
 
+// What both movie modules keep per open clip; each module's state record
+// derives from it and adds its own settings.
+struct MovieState {
+    zt::platform::movie::MovieReader *reader = nullptr;
+    zt::platform::movie::MovieWriter *writer = nullptr;
+    bool pictures = false, sound = false;
+    ZTBitmap *frame = nullptr;  // the decoded frame when it must be scaled
+};
+
+// Closes the movie (finishing one being written), frees the state and
+// detaches it from the clip; a clip without state is left alone.
+template <class State>
+void freeMovieState(ZTClip *clip) {
+    auto *state = static_cast<State *>(clip->moduleData);
+    if (!state) return;
+    zt::platform::movie::closeMovie(state->reader);
+    if (state->writer) zt::platform::movie::finishMovie(state->writer);
+    FreeBitmapZT(state->frame);
+    delete state;
+    clip->moduleData = nullptr;
+}
+
 // Reads frame `index` so that its top-left corner lands at (-offset.x,
 // -offset.y) of the bitmap, drawn width x height large. Identity geometry
 // decodes straight into the bitmap; any other goes through *scratch (a

@@ -30,27 +30,15 @@ constexpr unsigned long CapabilityBits = ZTFP_OneFile | ZTFP_Read | ZTFP_Write |
 constexpr unsigned long CodecWait = 7000;
 constexpr int64_t LargestFile = 0x7FFFFFFF;
 
-struct AviState {
-    movie::MovieReader *reader = nullptr;
-    movie::MovieWriter *writer = nullptr;
-    bool pictures = false, sound = false;
+struct AviState : MovieState {
     CompressorSettings *settings = nullptr;
     int64_t framesWritten = 0;
     int64_t samplesWritten = 0;
-    ZTBitmap *frame = nullptr;  // the decoded frame when it must be scaled
 };
 
 AviState *stateOf(ZTClip *clip) { return static_cast<AviState *>(clip->moduleData); }
 
-void freeState(ZTClip *clip) {
-    AviState *state = stateOf(clip);
-    if (!state) return;
-    movie::closeMovie(state->reader);
-    if (state->writer) movie::finishMovie(state->writer);
-    FreeBitmapZT(state->frame);
-    delete state;
-    clip->moduleData = nullptr;
-}
+void freeState(ZTClip *clip) { freeMovieState<AviState>(clip); }
 
 // The whole-number rate r as r / 1, anything else in hundredths.
 void streamRate(double fileRate, int32_t *numerator, int32_t *denominator) {

@@ -25,25 +25,13 @@ namespace movie = zt::platform::movie;
 constexpr unsigned long CapabilityBits =
     ZTFP_Alpha | ZTFP_OneFile | ZTFP_Read | ZTFP_Write | ZTFP_PlacesFrames | ZTFP_ReadSound | ZTFP_WriteSound;
 
-struct QuickTimeState {
-    movie::MovieReader *reader = nullptr;
-    movie::MovieWriter *writer = nullptr;
-    bool pictures = false, sound = false;
+struct QuickTimeState : MovieState {
     int64_t frameDuration = 1;
-    ZTBitmap *frame = nullptr;
 };
 
 QuickTimeState *stateOf(ZTClip *clip) { return static_cast<QuickTimeState *>(clip->moduleData); }
 
-void freeState(ZTClip *clip) {
-    QuickTimeState *state = stateOf(clip);
-    if (!state) return;
-    movie::closeMovie(state->reader);
-    if (state->writer) movie::finishMovie(state->writer);
-    FreeBitmapZT(state->frame);
-    delete state;
-    clip->moduleData = nullptr;
-}
+void freeState(ZTClip *clip) { freeMovieState<QuickTimeState>(clip); }
 
 // The MP4 family is written with the MP4 muxer, everything else as QuickTime.
 movie::Container containerOf(const char *path) {
