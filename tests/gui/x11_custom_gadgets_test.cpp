@@ -127,14 +127,7 @@ protected:
 
 TEST_F(CustomGadgetsPicture, ScreenMatchesTheReferencePicture) {
     ZTPalette *p = build();
-    ZTRectT<long> client;
-    GetClientRectZT(p->window, &client);
-    ASSERT_GT(client.width, 0);
-    zt::test::ScreenShot shot;
-    ASSERT_TRUE(zt::test::grabScreen(server_.display(), client.x, client.y, client.width, client.height, &shot));
-    Picture actual{client.width, client.height, shot.pixels};
-
-    zt::test::expectReferencePicture(actual, ReferenceName);
+    zt::test::expectWindowReferencePicture(server_.display(), p->window, ReferenceName);
 }
 
 TEST_F(CustomGadgetsPicture, RealDragsMoveTheTextBoxAndTheSplitter) {

@@ -231,13 +231,7 @@ TEST(ObjectApplicationRun, ScreenMatchesTheReferencePicture) {
             a->pump(400);
             ZTPalette *p = a->palette->palette();
             ASSERT_NE(p, nullptr);
-            ZTRectT<long> client;
-            GetClientRectZT(p->window, &client);
-            ASSERT_GT(client.width, 0);
-            zt::test::ScreenShot shot;
-            ASSERT_TRUE(zt::test::grabScreen(server.display(), client.x, client.y, client.width, client.height, &shot));
-            Picture actual{client.width, client.height, shot.pixels};
-            zt::test::expectReferencePicture(actual, "object_app_palette.png");
+            zt::test::expectWindowReferencePicture(server.display(), p->window, "object_app_palette.png");
         };
         app.Run(0);
     }

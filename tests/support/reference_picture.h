@@ -12,6 +12,8 @@
 #include <string>
 
 #include "support/png_picture.h"
+#include "support/x_screen.h"
+#include "zt_gui.h"
 
 namespace zt::test {
 
@@ -37,6 +39,16 @@ inline void expectReferencePicture(const Picture &actual, const std::string &nam
                       << " against " << expected.width << "x" << expected.height << ", " << different
                       << " pixels differ; the screen is in " << out;
     }
+}
+
+// The client area of a window on the X server `display`, compared as above.
+inline void expectWindowReferencePicture(const std::string &display, ZTWindow *window, const std::string &name) {
+    ZTRectT<long> client;
+    GetClientRectZT(window, &client);
+    ASSERT_GT(client.width, 0);
+    ScreenShot shot;
+    ASSERT_TRUE(grabScreen(display, client.x, client.y, client.width, client.height, &shot));
+    expectReferencePicture(Picture{client.width, client.height, shot.pixels}, name);
 }
 
 }  // namespace zt::test
