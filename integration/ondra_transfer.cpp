@@ -6,8 +6,8 @@
 #include <system_error>
 
 #include "gui/windows/window_layer.h"
+#include "integration/registry_store.h"
 #include "platform/code_modules.h"
-#include "platform/machine_values.h"
 #include "zt_gui.h"
 #include "zt_integration.h"
 
@@ -63,8 +63,12 @@ ZTHandle mainWindowHandle() {
 }
 
 void loadTransferLibrary() {
-    std::string folder;
-    if (!zt::platform::readMachineValue("Software\\orvane\\ondra", "Main Directory", 256, &folder)) return;
+    // The folder is a machine value, at most 255 characters as the editing system stores it.
+    zt::registry::Value value;
+    if (!zt::registry::readValue(zt::registry::Scope::Machine, "Software\\orvane\\ondra", "Main Directory", &value) ||
+        value.type != zt::registry::ValueType::Text || value.data.size() > 255)
+        return;
+    std::string folder = value.data;
     std::error_code ec;
     if (folder.empty() || !std::filesystem::exists(folder, ec)) return;
     if (folder.back() != '/') folder += '/';

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "integration/registry_store.h"
 #include "support/fake_transfer_library.h"
 #include "support/temp_folder.h"
 #include "ztlib.h"
@@ -18,7 +19,7 @@ using zt::test::TempFolder;
 class OndraBridge : public ::testing::Test {
 protected:
     void SetUp() override {
-        setenv("ZTLIB_REGISTRY_ROOT", (registry.path() + "machine").c_str(), 1);
+        setenv("ZTLIB_REGISTRY_ROOT", registry.path().c_str(), 1);
         ASSERT_NE(InitZT(nullptr, nullptr, nullptr, nullptr, TagDone), nullptr);
         SetErrorModeZT(2);
         InitFormatModulesZT(nullptr);
@@ -30,10 +31,16 @@ protected:
         CleanUpZT();
         unsetenv("ZTLIB_REGISTRY_ROOT");
     }
+    // The machine value naming the transfer library's folder.
+    static void setFolder(const std::string &folder) {
+        zt::registry::Value value;
+        value.data = folder;
+        ASSERT_TRUE(zt::registry::writeValue(zt::registry::Scope::Machine, "Software\\orvane\\ondra", "Main Directory", value));
+    }
     // Points the machine value at a transfer library folder (no trailing "/").
     void install(const std::string &variant) {
         std::string folder = std::string(ZT_TEST_TRANSFER_DIR) + variant;
-        registry.write("machine/Software/orvane/ondra/Main Directory", folder + "\n");
+        setFolder(folder);
     }
     // The stand-in's record, from the library the bridge loaded (kept loaded
     // until the test ends, so it outlives an unload by the bridge).
@@ -61,7 +68,7 @@ TEST_F(OndraBridge, WithoutTheSystemEverythingIsOff) {
     ZTOndraHandler handler;
     EXPECT_EQ(handler.error(), 7u);
     // A value naming no existing folder loads nothing either.
-    registry.write("machine/Software/orvane/ondra/Main Directory", registry.path() + "missing");
+    setFolder(registry.path() + "missing");
     UnloadOVxferZT();
     EXPECT_EQ(IsOndraInstalledZT(), 0);
 }
