@@ -13,6 +13,7 @@ packages=(
   libopenimageio-dev openimageio-tools
   xvfb xdotool x11-utils libx11-dev libxi-dev
   libcurl4-openssl-dev python3-aiosmtpd openssl
+  doxygen python3 groff-base desktop-file-utils
 )
 
 missing=()

@@ -32,7 +32,7 @@ using namespace ztclip;
 const char *const UsageText =
     "usage: ztclip info [--json] [FILE...]\n"
     "       ztclip convert IN OUT [--frames A-B] [--alpha opaque|luminance|stored]\n"
-    "       ztclip --help | --version\n"
+    "       ztclip -h | --help | --version\n"
     "FILE, IN and OUT may name numbered sequences: shot[####].ei. Frames count from 0.\n"
     "\n"
     "  info      what each clip holds; --json prints a JSON object per file (an\n"

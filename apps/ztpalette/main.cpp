@@ -38,6 +38,8 @@ public:
         SetPenZT(dc, Colours[colour & 3]);
         FillRectZT(dc, 0, 0, w - 1, h - 1);
         if (stripes) {
+            // The lines start and end outside the swatch: only their part inside is drawn.
+            SetClipRectZT(dc, 0, 0, w, h);
             SetPenZT(dc, ZTPenBase + 4);
             for (long x = -h; x < w; x += 8) DrawLineZT(dc, x, h - 1, x + h - 1, 0);
         }
@@ -84,21 +86,29 @@ public:
         delete tabs;
         delete info;
         InitGroupZT();
+        // The row of four buttons sets the width; the swatch, the text display,
+        // the progress bar with its button, the tabs and the information box
+        // span the same width, so their edges line up with the row's.
+        const long gap = ztEnv()->style->metrics[ZTSM_PlacementGap];
+        const long button = long(GetGadgetWidthZT(ZTGadgetButton, ZTSizeStandard));
+        const long buttonHeight = long(GetGadgetHeightZT(ZTGadgetButton, ZTSizeStandard));
+        const unsigned long width = static_cast<unsigned long>(4 * button + 3 * gap);
         swatch = new Swatch(this);
-        swatch->AddGadget(0, 0, ZTGA_Width, 220UL, ZTGA_Height, 90UL, TagDone);
+        swatch->AddGadget(0, 0, ZTGA_Width, width, ZTGA_Height, 90UL, TagDone);
         AddGadgetZT(ShuffleId, 0x0204, 1, ZTGadgetButton, ZTSizeStandard, "Shuffle", TagDone);
         AddGadgetZT(StripesId, 0x0402, ShuffleId, ZTGadgetToggle, ZTSizeStandard, "Stripes", TagDone);
         AddGadgetZT(QuitId, 0x0402, StripesId, ZTGadgetButton, ZTSizeStandard, "Quit", TagDone);
         AddGadgetZT(NameId, 0x0402, QuitId, ZTGadgetButton, ZTSizeStandard, "Name...", TagDone);
         status = new ztcDisplayText(this, 0, 1, 0, 80);
-        status->AddGadget(0x0204, short(ShuffleId), ZTGA_Width, 220UL, ZTGA_Height, 22UL, TagDone);
-        progress = new ztcProgressBar(this, 0, 220, 12, 2);
+        status->AddGadget(0x0204, short(ShuffleId), ZTGA_Width, width, ZTGA_Height, 22UL, TagDone);
+        // The bar is as high as its button beside it, which ends at the row's right edge.
+        progress = new ztcProgressBar(this, 0, int(width - button - gap), int(buttonHeight), int(gap));
         progress->Initialize(0x0204, -1);
         AddGadgetZT(RunId, 0x0402, short(progress->id()), ZTGadgetButton, ZTSizeStandard, "Run", TagDone);
-        tabs = new ztcTab(this, 0, 220, 18, 2, 0);
-        tabs->AddGadget(0x0204, short(progress->id()), ZTGA_Width, 220UL, ZTGA_Height, 18UL, ZTGA_Choices,
+        tabs = new ztcTab(this, 0, int(width), 18, int(gap), 0);
+        tabs->AddGadget(0x0204, short(progress->id()), ZTGA_Width, width, ZTGA_Height, 18UL, ZTGA_Choices,
                         reinterpret_cast<unsigned long>("Colour,Size,About"), TagDone);
-        info = new ztcTextBox(this, 0, 3, 0x0008, 220, 2, 0);
+        info = new ztcTextBox(this, 0, 3, 0x0008, int(width), int(gap), 0);
         info->Initialize(0x0204, short(tabs->id()));
         EndGroupZT(1, 0, 0, "", TagDone);
     }

@@ -34,3 +34,17 @@ if(rc)
   message(FATAL_ERROR "pkg-config does not know ztlib")
 endif()
 message(STATUS "pkg-config: ${flags}")
+
+# The programs' manual pages, the viewer's desktop entry and its icons (when
+# the programs are part of the build).
+set(zt_package_files)
+if(EXISTS ${prefix}/bin/ztview)
+  set(zt_package_files share/man/man1/ztview.1 share/man/man1/ztclip.1 share/man/man1/ztinfo.1
+    share/applications/ztview.desktop share/icons/hicolor/scalable/apps/ztview.svg
+    share/icons/hicolor/48x48/apps/ztview.png share/icons/hicolor/256x256/apps/ztview.png)
+endif()
+foreach(file IN LISTS zt_package_files)
+  if(NOT EXISTS ${prefix}/${file})
+    message(FATAL_ERROR "${file} is not installed")
+  endif()
+endforeach()

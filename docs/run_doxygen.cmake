@@ -1,0 +1,15 @@
+# Runs Doxygen on a Doxyfile whose warnings fail it, and shows the warnings.
+# Usage: cmake -DDOXYGEN=path -DDOXYFILE=path -DOUTPUT=dir -P run_doxygen.cmake
+file(REMOVE_RECURSE ${OUTPUT})
+file(MAKE_DIRECTORY ${OUTPUT})
+execute_process(COMMAND ${DOXYGEN} ${DOXYFILE} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+set(warnings "")
+if(EXISTS ${OUTPUT}/warnings.txt)
+  file(READ ${OUTPUT}/warnings.txt warnings)
+endif()
+if(NOT rc EQUAL 0 OR NOT warnings STREQUAL "")
+  message(FATAL_ERROR "doxygen: exit ${rc}\n${warnings}${err}")
+endif()
+if(NOT EXISTS ${OUTPUT}/html/index.html)
+  message(FATAL_ERROR "doxygen wrote no html/index.html")
+endif()
