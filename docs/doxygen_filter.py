@@ -42,11 +42,20 @@ def split_trailing(line):
     return line, None
 
 
+def opens_function_body(head):
+    """Whether the code before a brace opens a function body rather than a
+    class, struct, union, enum, namespace or extern block."""
+    head = head.strip()
+    if re.match(r'extern\s+"C"', head):
+        return False
+    return not (re.search(r"\b(struct|class|union|enum|namespace)\b", head) and ")" not in head)
+
+
 def main(path):
     with open(path, encoding="utf-8") as f:
         lines = f.read().split("\n")
     out = []
-    stack = []  # True for a function body, False for a class, enum or namespace
+    stack = []  # per open brace: True inside a function body
     header_done = False
     pending = ""  # code since the last ; { or } (a declaration spanning lines)
     trailing_col = None  # column of the comment ending the previous line
@@ -96,20 +105,21 @@ def main(path):
                 line = code + "///< " + escape(comment.strip())
                 trailing_col = len(code)  # continuation lines sit under the comment
         if not stripped.startswith("#"):
-            pending += " " + code
             for ch in code:
                 if ch == "{":
-                    head = pending[: pending.rfind("{")] if "{" in pending else pending
-                    is_scope = re.search(r"\b(struct|class|union|enum|namespace|extern)\b", head.split(";")[-1]) \
-                        and ")" not in head.split(";")[-1].split("=")[0] or head.strip().endswith("=")
-                    stack.append(not is_scope if not any(stack) else True)
+                    stack.append(in_body or opens_function_body(pending))
+                    in_body = any(stack)
                     pending = ""
                 elif ch == "}":
                     if stack:
                         stack.pop()
+                    in_body = any(stack)
                     pending = ""
                 elif ch == ";":
                     pending = ""
+                else:
+                    pending += ch
+            pending += " "
         out.append(line)
         i += 1
     sys.stdout.write("\n".join(out))
