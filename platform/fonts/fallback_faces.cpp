@@ -67,9 +67,9 @@ bool nextFallbackFor(FallbackOrder *order, uint32_t code, size_t *at, std::strin
 
 namespace {
 
-// Fallback faces a font keeps open at most; characters beyond them draw as
-// the chosen face's missing glyph.
-constexpr size_t MaxFallbacks = 12;
+// Fallback faces a font keeps open at most (each holds its file open);
+// characters that would need more draw as the chosen face's missing glyph.
+constexpr size_t MaxFallbacks = 32;
 // Characters whose face is remembered; the memory starts over beyond it.
 constexpr size_t MaxRemembered = 16384;
 

@@ -16,8 +16,10 @@ namespace zt::fonts {
 
 namespace {
 
-// Widths a font remembers; the memory starts over beyond it.
+// Widths a font remembers, of texts up to a label's length; the memory starts
+// over beyond it.
 constexpr size_t MaxRememberedWidths = 16384;
+constexpr size_t MaxRememberedLength = 256;
 
 // Glyphs sit on whole pixels: each advance and offset is rounded on its own,
 // so the width of texts without kerning between them adds up.
@@ -99,13 +101,16 @@ void measureText(UIFont *font, const char *text, long length, long *width, long 
     if (font) {
         std::string_view shown = textOf(text, length);
         if (!shown.empty()) {
-            auto known = font->widths.find(shown);
+            bool remembered = shown.size() <= MaxRememberedLength;
+            auto known = remembered ? font->widths.find(shown) : font->widths.end();
             if (known != font->widths.end()) {
                 w = known->second;
             } else {
                 w = layoutText(*font, shown, [](detail::TextFace &, uint32_t, long, long) {});
-                if (font->widths.size() >= MaxRememberedWidths) font->widths.clear();
-                font->widths.emplace(shown, w);
+                if (remembered) {
+                    if (font->widths.size() >= MaxRememberedWidths) font->widths.clear();
+                    font->widths.emplace(shown, w);
+                }
             }
         }
         h = font->metrics.height;
