@@ -178,6 +178,7 @@ const FontMetrics &fontMetrics(const UIFont *font) { return font->metrics; }
 const char *fontFamily(const UIFont *font) { return font->family.c_str(); }
 
 const char *faceFamilyFor(UIFont *font, uint32_t character) {
+    if (!font) return "";
     const detail::TextFace *face = font->faceFor(character, nullptr);
     return face->face->family_name ? face->face->family_name : "";
 }
