@@ -1,5 +1,6 @@
 // Outline fonts and text measurement: the outlines of every glyph of a face
-// through GetFontOutlineZT, and measuring 10,000 labels as layouts do.
+// through GetFontOutlineZT, and measuring 10,000 shaped labels as layouts do,
+// again and for the first time.
 #include <cstring>
 #include <string>
 #include <vector>
@@ -56,28 +57,65 @@ void outlinesOfAllGlyphs(benchmark::State &state) {
 }
 BENCHMARK(outlinesOfAllGlyphs)->Unit(benchmark::kMillisecond);
 
+std::vector<std::string> labels() {
+    std::vector<std::string> labels;
+    for (int i = 0; i < 10000; ++i) {
+        std::string label = "Clip " + std::to_string(i);
+        switch (i % 4) {
+        case 0: label += "\tFrame rate"; break;
+        case 1: label += " - \xC3\x9C" "bersicht.mov"; break;
+        case 2: label += " AVI To Wave"; break;
+        default: label += " \xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E.png"; break;  // from a fallback face
+        }
+        labels.push_back(label);
+    }
+    return labels;
+}
+
+long measureAll(zt::fonts::UIFont *font, const std::vector<std::string> &texts) {
+    long total = 0;
+    for (const std::string &text : texts) {
+        long width = 0, height = 0;
+        zt::fonts::measureText(font, text.c_str(), long(text.size()), &width, &height);
+        total += width;
+    }
+    return total;
+}
+
+// Layouts measuring the same labels again, as they do on every change.
 void measureLabels(benchmark::State &state) {
     zt::fonts::UIFont *font = zt::fonts::openUIFont("DejaVu Sans", 13, false, false);
     if (!font) {
         state.SkipWithError("no user-interface font");
         return;
     }
-    std::vector<std::string> labels;
-    for (int i = 0; i < 10000; ++i)
-        labels.push_back("Clip " + std::to_string(i) + (i % 3 ? " - Übersicht.mov" : "\tFrame rate"));
-    for (auto _ : state) {
-        long total = 0;
-        for (const std::string &label : labels) {
-            long width = 0, height = 0;
-            zt::fonts::measureText(font, label.c_str(), long(label.size()), &width, &height);
-            total += width;
-        }
-        benchmark::DoNotOptimize(total);
-    }
+    std::vector<std::string> texts = labels();
+    for (auto _ : state) benchmark::DoNotOptimize(measureAll(font, texts));
     state.SetItemsProcessed(int64_t(state.iterations()) * 10000);
     zt::fonts::closeUIFont(font);
 }
 BENCHMARK(measureLabels)->Unit(benchmark::kMillisecond);
+
+// Labels a font has not measured before: every one is shaped.
+void shapeNewLabels(benchmark::State &state) {
+    std::vector<std::string> texts = labels();
+    for (auto _ : state) {
+        state.PauseTiming();
+        zt::fonts::UIFont *font = zt::fonts::openUIFont("DejaVu Sans", 13, false, false);
+        if (!font) {
+            state.SkipWithError("no user-interface font");
+            break;
+        }
+        zt::fonts::measureText(font, texts.back().c_str(), -1, nullptr, nullptr);  // fallback faces opened
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(measureAll(font, texts));
+        state.PauseTiming();
+        zt::fonts::closeUIFont(font);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * 10000);
+}
+BENCHMARK(shapeNewLabels)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,13 +1,18 @@
 // User-interface fonts: fontconfig finds the files, FreeType rasterises the
-// glyphs, and text is measured and drawn onto raster targets.
+// glyphs, HarfBuzz shapes the text, and text is measured and drawn onto
+// raster targets.
 //
 // Implemented: lookup by family with weight and slant (falling back to the
 // family fontconfig offers for the locale, DejaVu Sans when nothing else is
 // found), pixel sizes given as the character (em) height, cell metrics in the
 // manner of platform text metrics, measuring and drawing UTF-8 text with tab
 // expansion, an opaque or transparent background, and grey-scale anti-aliasing.
-// A glyph missing from the face is drawn as the face's missing-glyph box.
-// Main thread only.
+// Text is shaped (kerning, combining marks, the faces' own substitutions) in
+// runs of one face; characters the font's face lacks come from the first face
+// in fontconfig's fallback order that has them, and only a character no
+// installed face has is drawn as the face's missing-glyph box. Measuring and
+// drawing place the glyphs the same way, so the measured width is the width
+// drawn. Main thread only.
 #ifndef ZT_PLATFORM_FONTS_H
 #define ZT_PLATFORM_FONTS_H
 
@@ -46,6 +51,9 @@ void closeUIFont(UIFont *font);
 const FontMetrics &fontMetrics(const UIFont *font);
 // The family name of the face actually opened.
 const char *fontFamily(const UIFont *font);
+// The family of the face that draws the character: the font's own, or the
+// fallback face that supplies it (the font's own when no face has it).
+const char *faceFamilyFor(UIFont *font, uint32_t character);
 
 // Width and height of the text's cell box; tabs advance to the next multiple
 // of eight average character widths. `length` < 0 means up to the terminator.

@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config ccache git
   clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev libmimalloc-dev
-  libsdl2-dev libfreetype-dev libfontconfig1-dev fonts-dejavu-core libpng-dev
+  libsdl2-dev libfreetype-dev libfontconfig1-dev libharfbuzz-dev fonts-dejavu-core fonts-ipafont-gothic libpng-dev
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
   libpixman-1-dev ffmpeg
   libopenimageio-dev openimageio-tools

@@ -1,6 +1,6 @@
 // Layout measures text with the fonts that draw it, with and without a
-// display: a label's room is the drawn width of its text + 2, and the next
-// gadget starts one gap after it.
+// display: a label's room is the drawn width of its text + 2 (kerned, with
+// characters from fallback faces), and the next gadget starts one gap after it.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -44,12 +44,13 @@ protected:
 };
 
 TEST_P(LabelRoom, LabelsGetTheDrawnWidthOfTheirTextAndGapsFollow) {
-    const char *first = "Name of the clip:", *second = "Frames per second";
+    const char *first = "Tone of the AV clip:", *second = "Frames per second";
+    const char *third = "File \xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E.png";
     InitPaletteZT();
     InitGroupZT();
     AddGadgetZT(1, 0, 0, ZTGadgetText, ZTSizeThird, first, TagDone);
     AddGadgetZT(2, 0x0402, 1, ZTGadgetInteger, ZTSizeThird, second, TagDone);
-    AddTextZT(3, 0x0204, 1, "Wide text: WWWW iiii", TagDone);
+    AddTextZT(3, 0x0204, 1, third, TagDone);
     EndGroupZT(1, 0, 0, "", TagDone);
     ASSERT_TRUE(EndPaletteZT(100, "Label room", TagDone));
     SetCurrentPaletteZT(static_cast<unsigned short>(100));
@@ -60,7 +61,8 @@ TEST_P(LabelRoom, LabelsGetTheDrawnWidthOfTheirTextAndGapsFollow) {
     ZTDrawInfo *context = DrawBeginZT(palette);
     ASSERT_NE(context, nullptr);
     long firstWidth = GetTextWidthZT(context, first), secondWidth = GetTextWidthZT(context, second);
-    long textWidth = GetTextWidthZT(context, "Wide text: WWWW iiii");
+    long textWidth = GetTextWidthZT(context, third);
+    EXPECT_LT(GetTextWidthZT(context, "AV"), GetTextWidthZT(context, "A") + GetTextWidthZT(context, "V"));
     DrawEndZT(context);
 
     ZTItem *one = FindItem2ZT(palette, 1), *two = FindItem2ZT(palette, 2), *three = FindItem2ZT(palette, 3);

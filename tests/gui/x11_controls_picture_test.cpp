@@ -1,6 +1,7 @@
 // A palette holding every kind of gadget and control, in a real X11 window
 // under a private Xvfb server, read back through X and compared pixel for
-// pixel with the reference picture tests/data/controls_palette.png.
+// pixel with the reference picture tests/data/controls_palette.png. The list
+// holds a Japanese file name, drawn from a fallback face.
 //
 // The reference is made again only on purpose: run the test with
 // ZT_UPDATE_REFERENCE_PICTURES=1 (it then writes the picture and passes).
@@ -69,8 +70,9 @@ protected:
         AddGadgetZT(4, 0x0204, -1, ZTGadgetText, ZTSizeStandard, "Off", ZTGA_Width, 110UL, TagDone);
         EndGroupZT(1, 0, 0, "Fields", ZTGR_Frame, 1UL, TagDone);
         InitGroupZT();
+        const char *choices = "Alpha,\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E.png,Gamma,Delta,Epsilon,Zeta";
         AddGadgetZT(10, 0, 0, ZTGadgetList, ZTSizeStandard, "", ZTGA_Width, 110UL, ZTGA_Lines, 4UL, ZTGA_Choices,
-                    reinterpret_cast<unsigned long>("Alpha,Beta,Gamma,Delta,Epsilon,Zeta"), TagDone);
+                    reinterpret_cast<unsigned long>(choices), TagDone);
         ZTItem *drop = AddGadgetZT(11, 0x0204, -1, ZTGadgetCycle, ZTSizeStandard, "", ZTGA_Width, 110UL, ZTGA_Choices,
                                    reinterpret_cast<unsigned long>("Red,Green,Blue"), TagDone);
         drop->type = ZTGadgetCycle;  // kept as a drop-down list

@@ -1,7 +1,9 @@
 // Finding, measuring and drawing user-interface text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "platform/fonts.h"
 #include "raster_bitmap.h"
@@ -23,6 +25,40 @@ protected:
     }
     fonts::UIFont *font_ = nullptr;
 };
+
+long widthOf(fonts::UIFont *font, const char *text) {
+    long w = -1;
+    fonts::measureText(font, text, -1, &w, nullptr);
+    return w;
+}
+
+std::vector<uint32_t> pixelsOf(TestBitmap &b, long width, long height) {
+    std::vector<uint32_t> pixels;
+    for (long y = 0; y < height; ++y)
+        for (long x = 0; x < width; ++x) pixels.push_back(b.at(x, y));
+    return pixels;
+}
+
+// The columns and rows that hold ink (non-black pixels); left > right when none.
+struct Ink {
+    long left = 1 << 20, right = -1, top = 1 << 20, bottom = -1, pixels = 0;
+};
+Ink inkOf(TestBitmap &b, long width, long height) {
+    Ink ink;
+    for (long y = 0; y < height; ++y)
+        for (long x = 0; x < width; ++x)
+            if (b.at(x, y) != 0) {
+                ink.left = std::min(ink.left, x);
+                ink.right = std::max(ink.right, x);
+                ink.top = std::min(ink.top, y);
+                ink.bottom = std::max(ink.bottom, y);
+                ++ink.pixels;
+            }
+    return ink;
+}
+
+constexpr long CanvasWidth = 220, CanvasHeight = 40, Left = 6, Top = 8;
+constexpr uint32_t White = 0x00FFFFFF;
 
 TEST(UIFontLookup, MissingFamiliesFallBackToAnInstalledFace) {
     std::string path;
@@ -123,6 +159,96 @@ TEST_F(UIFontTest, OpaqueTextFillsItsCellBox) {
     EXPECT_EQ(b.at(3 + w - 1, 4 + h - 1), background);
     EXPECT_EQ(b.at(3 + w, 4), 0u);
     EXPECT_EQ(b.at(3, 4 + h), 0u);
+}
+
+// Kerning, marks and fallback faces are measured as drawn: the whole text
+// draws pixel for pixel as its first part at the pen and its last part at
+// the measured width less the last part's own width.
+TEST_F(UIFontTest, ShapedTextIsDrawnWhereItIsMeasured) {
+    enum Pair { Kerned, Plain };
+    struct Case {
+        const char *text;
+        size_t split;  // bytes of the first part
+        Pair pair;     // whether the parts kern against each other
+    } cases[] = {
+        {"AV", 1, Kerned},
+        {"To", 1, Kerned},
+        {"AVAVAV", 3, Kerned},
+        {"Hello world", 6, Plain},
+        {"e\xCC\x81x", 3, Plain},                                    // e + combining acute, x
+        {"\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E.png", 9, Plain},  // a Japanese file name
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        std::string first(c.text, c.split), last(c.text + c.split);
+        long whole = widthOf(font_, c.text), firstWidth = widthOf(font_, first.c_str()),
+             lastWidth = widthOf(font_, last.c_str());
+        ASSERT_GT(whole, 0);
+        if (c.pair == Kerned)
+            EXPECT_LT(whole, firstWidth + lastWidth);
+        else
+            EXPECT_EQ(whole, firstWidth + lastWidth);
+
+        TestBitmap together(CanvasWidth, CanvasHeight, 32);
+        zt::raster::Target t = together.target();
+        EXPECT_EQ(fonts::drawText(t, font_, c.text, -1, Left, Top, White, nullptr), whole);
+        TestBitmap parts(CanvasWidth, CanvasHeight, 32);
+        zt::raster::Target p = parts.target();
+        fonts::drawText(p, font_, first.c_str(), -1, Left, Top, White, nullptr);
+        fonts::drawText(p, font_, last.c_str(), -1, Left + whole - lastWidth, Top, White, nullptr);
+        EXPECT_EQ(pixelsOf(together, CanvasWidth, CanvasHeight), pixelsOf(parts, CanvasWidth, CanvasHeight));
+
+        Ink ink = inkOf(together, CanvasWidth, CanvasHeight);
+        EXPECT_GT(ink.pixels, 10);
+        EXPECT_GE(ink.left, Left - 1);
+        EXPECT_LE(ink.right, Left + whole);
+        EXPECT_EQ(widthOf(font_, c.text), whole);  // measuring again, after drawing
+    }
+}
+
+TEST_F(UIFontTest, CombiningMarksTakeNoRoomAndSitOnTheirBase) {
+    // e + U+0301 is the face's precomposed e-acute.
+    EXPECT_EQ(widthOf(font_, "e\xCC\x81"), widthOf(font_, "\xC3\xA9"));
+    TestBitmap decomposed(CanvasWidth, CanvasHeight, 32), composed(CanvasWidth, CanvasHeight, 32);
+    zt::raster::Target d = decomposed.target(), c = composed.target();
+    fonts::drawText(d, font_, "e\xCC\x81", -1, Left, Top, White, nullptr);
+    fonts::drawText(c, font_, "\xC3\xA9", -1, Left, Top, White, nullptr);
+    EXPECT_EQ(pixelsOf(decomposed, CanvasWidth, CanvasHeight), pixelsOf(composed, CanvasWidth, CanvasHeight));
+
+    // q has no precomposed form: the accent is placed over it.
+    long q = widthOf(font_, "q");
+    EXPECT_EQ(widthOf(font_, "q\xCC\x81"), q);
+    TestBitmap plain(CanvasWidth, CanvasHeight, 32), accented(CanvasWidth, CanvasHeight, 32);
+    zt::raster::Target pt = plain.target(), at = accented.target();
+    fonts::drawText(pt, font_, "q", -1, Left, Top, White, nullptr);
+    fonts::drawText(at, font_, "q\xCC\x81", -1, Left, Top, White, nullptr);
+    Ink base = inkOf(plain, CanvasWidth, CanvasHeight), marked = inkOf(accented, CanvasWidth, CanvasHeight);
+    EXPECT_LT(marked.top, base.top - 1);
+    EXPECT_GT(marked.pixels, base.pixels);
+    EXPECT_GE(marked.left, Left - 1);
+    EXPECT_LE(marked.right, Left + q);
+}
+
+TEST_F(UIFontTest, CharactersTheFaceLacksComeFromAFallbackFace) {
+    const char *japanese = "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E";
+    std::string own = fonts::fontFamily(font_), fallback = fonts::faceFamilyFor(font_, 0x65E5);
+    if (fonts::listTrueTypeFaces("ja").empty()) GTEST_SKIP() << "no installed face has Japanese characters";
+    ASSERT_NE(fallback, own);
+    EXPECT_EQ(fonts::faceFamilyFor(font_, 'p'), own);
+    fonts::UIFont *face = fonts::openUIFont(fallback.c_str(), 13, false, false);
+    ASSERT_NE(face, nullptr);
+    ASSERT_EQ(fonts::fontFamily(face), fallback);
+
+    // The fallback face's own glyphs, not missing-glyph boxes, on the font's baseline.
+    EXPECT_EQ(widthOf(font_, japanese), widthOf(face, japanese));
+    TestBitmap viaFallback(CanvasWidth, CanvasHeight, 32), direct(CanvasWidth, CanvasHeight, 32);
+    zt::raster::Target v = viaFallback.target(), dt = direct.target();
+    fonts::drawText(v, font_, japanese, -1, Left, Top, White, nullptr);
+    long baselineShift = fonts::fontMetrics(font_).ascent - fonts::fontMetrics(face).ascent;
+    fonts::drawText(dt, face, japanese, -1, Left, Top + baselineShift, White, nullptr);
+    EXPECT_GT(inkOf(viaFallback, CanvasWidth, CanvasHeight).pixels, 30);
+    EXPECT_EQ(pixelsOf(viaFallback, CanvasWidth, CanvasHeight), pixelsOf(direct, CanvasWidth, CanvasHeight));
+    fonts::closeUIFont(face);
 }
 
 }  // namespace
