@@ -33,13 +33,15 @@ protected:
         if (std::system("ffmpeg -hide_banner -version >/dev/null 2>&1") != 0) GTEST_SKIP() << "ffmpeg is not installed";
         LibraryTest::SetUp();
         InitFormatModulesZT(nullptr);
-        // Two seconds of moving pictures with a 1 kHz tone.
+        // Two seconds of pictures with a 1 kHz tone.
         movie = folder / "tone.avi";
         ASSERT_TRUE(makeMovie(movie, 2, "64x48"));
     }
     static bool makeMovie(const std::string &path, int seconds, const char *size) {
-        std::string make = std::string("ffmpeg -hide_banner -loglevel error -y -f lavfi -i testsrc2=size=") + size +
-                           ":rate=25 -f lavfi -i sine=frequency=1000:sample_rate=48000 -t " + std::to_string(seconds) +
+        // Every frame a picture of its own, so that a screenshot tells which frame it shows.
+        std::string make = std::string("ffmpeg -hide_banner -loglevel error -y -f lavfi -i 'color=c=gray:size=") + size +
+                           ":rate=25,format=yuv420p,geq=lum=mod(X*2+N*7\\,220)+16:cb=mod(N*13\\,200)+28:cr=128' "
+                           "-f lavfi -i sine=frequency=1000:sample_rate=48000 -t " + std::to_string(seconds) +
                            " -pix_fmt yuv420p -c:a pcm_s16le '" + path + "' >/dev/null 2>&1";
         return std::system(make.c_str()) == 0;
     }
