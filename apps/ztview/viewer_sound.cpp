@@ -36,6 +36,7 @@ struct Sound {
     int64_t size = 0;               // sample frames of the ring
     bool whole = false;             // the ring holds all of the sound
     bool loaded = false;            // ... and it has been read
+    bool unreadable = false;        // ... or it could not be
     long chunkFrames = 0;           // frames of one read
     int64_t nextFrame = 0;          // next frame to read, counted on across the clip's end
     int64_t filledEnd = 0;          // sample after the last one read, counted the same way
@@ -153,8 +154,10 @@ bool startSound(long frame) {
     if (!prepare(s)) return false;
     frame = std::clamp<long>(frame, 0, s.frames - 1);
     if (s.whole) {
+        if (s.unreadable) return false;
         if (!s.loaded && !GetAudioZT(s.clip, s.ring, 0UL)) {
             std::fprintf(stderr, "ztview: the sound of %s cannot be read\n", viewer().path.c_str());
+            s.unreadable = true;  // the pictures play by the clock; asked once
             return false;
         }
         s.loaded = true;
@@ -213,7 +216,10 @@ unsigned soundSampleRate() {
     return s.playing ? s.sampleRate : 0;
 }
 
-void toggleMute() { MuteAudioZT(!GetAudioMuteStateZT()); }
+void toggleMute() {
+    MuteAudioZT(!GetAudioMuteStateZT());
+    updateMenus();  // the View menu's check mark
+}
 
 void releaseSound() {
     stopSound();
