@@ -165,8 +165,9 @@ bool startSound(long frame) {
     } else {
         s.nextFrame = frame;
         s.started = s.filledEnd = samplesBefore(s, frame);
-        // Enough to start on; the rest is read while playing.
-        fillRing(s, s.started + std::min<int64_t>(s.size / 4, s.sampleRate), 1 << 20);
+        // Enough to start on, well beyond what the engine queues ahead; the
+        // rest is read while playing.
+        fillRing(s, s.started + s.size / 4, 1 << 20);
     }
     if (!SetAudioPlaybackBufferZT(s.ring)) return false;
     SetAudioBufferTimeOffsetZT(0);
