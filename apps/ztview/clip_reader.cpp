@@ -9,6 +9,7 @@
 #include "frame_backdrop.h"
 #include "screenshot.h"
 #include "viewer.h"
+#include "viewer_sound.h"
 
 namespace ztview {
 
@@ -103,7 +104,9 @@ void readWanted() {
 void headlessPass(ZTJob *job) {
     Viewer &v = viewer();
     if (v.shown != v.wanted) return;
-    if (v.headlessStep + 1 < v.options.frames) {
+    if (v.options.play) {
+        if (!headlessPlayFinished()) return;
+    } else if (v.headlessStep + 1 < v.options.frames) {
         ++v.headlessStep;
         v.wanted = v.headlessStep % v.frameCount;
         v.settlePasses = 0;
@@ -135,6 +138,11 @@ void headlessPass(ZTJob *job) {
 
 void playPass() {
     Viewer &v = viewer();
+    // With sound the pictures follow what is heard.
+    if (long heard = soundFrame(); heard >= 0) {
+        v.wanted = heard;
+        return;
+    }
     long elapsed = ElapsedTimeZT(v.playClock);
     long frame = v.playFrom + long(double(elapsed) * v.rate / 1000.0);
     v.wanted = frame % v.frameCount;
@@ -151,7 +159,7 @@ int readerJob(ZTJob *job, unsigned long message) {
         return 0;
     }
     if (v.options.headless) headlessPass(job);
-    else if (v.playing) playPass();
+    if (v.playing && v.clip) playPass();
     if (!v.clip) return 0;
     if (v.wanted != v.shown) {
         readWanted();
@@ -187,17 +195,21 @@ void wantFrame(long frame) {
     if (v.playing) {
         v.playFrom = v.wanted;
         StartTimerZT(&v.playClock);
+        startSound(v.wanted);  // the sound goes on from the new frame
     }
     runReader();
 }
 
 void setPlaying(bool on) {
     Viewer &v = viewer();
-    if (!v.opened || v.options.headless || on == v.playing) return;
+    if (!v.opened || (v.options.headless && !v.options.play) || on == v.playing) return;
     v.playing = on;
     if (on) {
         v.playFrom = v.shown >= 0 ? v.shown : 0;
         StartTimerZT(&v.playClock);
+        startSound(v.playFrom);
+    } else {
+        stopSound();
     }
     updatePlayButton();
     runReader();
@@ -207,6 +219,7 @@ void closeClip() {
     Viewer &v = viewer();
     if (v.job) RemoveJobZT(v.job);
     v.job = nullptr;
+    releaseSound();
     if (v.clip) {
         EndClipIOZT(v.clip, TagDone);
         FreeClipZT(v.clip);

@@ -30,13 +30,18 @@ const char *usageText() {
            "                     a screenshot of the viewer's window\n"
            "  --frames N         frames to step through in headless mode (1)\n"
            "  --screenshot FILE  the PNG file the headless mode writes (ztview.png)\n"
+           "  --play             in headless mode play --frames frames with the sound\n"
+           "                     instead of stepping, noting each frame shown\n"
+           "  --mute             start with the sound muted\n"
            "  -h, --help         show this text\n"
            "\n"
            "Keys (from ztview.keys): space plays and pauses, the arrow keys and . and , step\n"
            "one frame, "
            "shift and the arrow keys step one second, Home and End go to the first and last\n"
            "frame, q, Escape and Ctrl+Q quit. A time typed into the timecode field shows that\n"
-           "frame. CLIP may also be a pattern as for ffmpeg (take%04d.ei) or frame.#.png.\n";
+           "frame. CLIP may also be a pattern as for ffmpeg (take%04d.ei) or frame.#.png.\n"
+           "A clip with sound plays it, the pictures keeping up with what is heard; m mutes\n"
+           "and unmutes it.\n";
 }
 
 bool parseCommandLine(int argc, char **argv, Options *options, std::string *error) {
@@ -71,6 +76,10 @@ bool parseCommandLine(int argc, char **argv, Options *options, std::string *erro
             }
             options->screenshot = v;
             shotGiven = true;
+        } else if (!std::strcmp(a, "--play")) {
+            options->play = true;
+        } else if (!std::strcmp(a, "--mute")) {
+            options->mute = true;
         } else if (!std::strcmp(a, "--")) {
             if (i + 1 < argc) options->clip = argv[++i];
             if (i + 1 < argc) {
@@ -87,8 +96,9 @@ bool parseCommandLine(int argc, char **argv, Options *options, std::string *erro
             options->clip = a;
         }
     }
-    if (!options->headless && (framesGiven || shotGiven)) {
-        *error = std::string(framesGiven ? "--frames" : "--screenshot") + " works only with --headless";
+    if (!options->headless && (framesGiven || shotGiven || options->play)) {
+        *error = std::string(framesGiven ? "--frames" : shotGiven ? "--screenshot" : "--play") +
+                 " works only with --headless";
         return false;
     }
     if (options->headless && options->screenshot.empty()) options->screenshot = "ztview.png";

@@ -12,6 +12,8 @@ struct Options {
     bool headless = false;   // run on the offscreen driver, step, write a screenshot, quit
     long frames = 1;         // frames stepped through in headless mode
     std::string screenshot;  // PNG written in headless mode
+    bool play = false;       // headless mode plays --frames frames instead of stepping
+    bool mute = false;       // the sound starts muted
 };
 
 // Reads the arguments; false with a message in *error for a bad command line.

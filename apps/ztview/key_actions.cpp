@@ -14,7 +14,8 @@ const ZTKeyActionName ActionNames[] = {
     {"PreviousSecond", ActionPreviousSecond}, {"FirstFrame", ActionFirstFrame},
     {"LastFrame", ActionLastFrame},   {"Quit", ActionQuit},
     {"Open", ActionOpen},             {"Close", ActionClose},
-    {"About", ActionAbout},           {nullptr, 0},
+    {"About", ActionAbout},           {"Mute", ActionMute},
+    {nullptr, 0},
 };
 
 }  // namespace

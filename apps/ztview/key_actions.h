@@ -18,6 +18,7 @@ enum Action : uint32_t {
     ActionOpen,
     ActionClose,
     ActionAbout,
+    ActionMute,
 };
 
 // The name of the shortcut file, beside the program or in its data folder.

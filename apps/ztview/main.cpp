@@ -49,6 +49,7 @@ int main(int argc, char **argv) {
         return 1;
     }
     if (v.options.headless) SetErrorModeZT(1);  // nobody is there to answer a message
+    if (v.options.mute) MuteAudioZT(1);
     SetKeyFileZT(keyFilePath(env->homeFolder), keySections());
     InitFormatModulesZT(nullptr);
     if (!buildMenus()) std::fprintf(stderr, "ztview: the menu bar cannot be made\n");

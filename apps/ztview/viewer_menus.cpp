@@ -9,7 +9,7 @@ namespace ztview {
 namespace {
 
 enum : long { FileMenuId = 1, ViewMenuId, HelpMenuId };
-enum : long { CloseItemId = 1002 };
+enum : long { CloseItemId = 1002, MuteItemId = 1110 };
 
 unsigned long section() { return reinterpret_cast<unsigned long>(keySections()); }
 
@@ -31,6 +31,8 @@ bool buildMenus() {
     AddMenuItemZT(1106, "Previous Second", ActionPreviousSecond, TagDone);
     AddMenuItemZT(1107, "First Frame", ActionFirstFrame, TagDone);
     AddMenuItemZT(1108, "Last Frame", ActionLastFrame, TagDone);
+    AddMenuItemZT(1109, "", 0, ZTMN_Separator, 1UL, TagDone);
+    AddMenuItemZT(MuteItemId, "Mute", ActionMute, ZTMN_Checkable, 1UL, TagDone);
     if (!EndMenuZT(ViewMenuId, "View", ZTMN_KeySection, section(), TagDone)) return false;
     InitMenuZT();
     AddMenuItemZT(1201, "About ztview", ActionAbout, TagDone);
@@ -44,6 +46,7 @@ void updateMenus() {
     Viewer &v = viewer();
     EnableMenuZT(CloseItemId, v.palette != nullptr);
     EnableMenusZT(FindMenuZT(ViewMenuId), v.palette != nullptr);
+    SelectMenuZT(MuteItemId, GetAudioMuteStateZT());
 }
 
 void closeViewer() {

@@ -6,6 +6,7 @@
 #include "frame_backdrop.h"
 #include "key_actions.h"
 #include "viewer.h"
+#include "viewer_sound.h"
 
 namespace ztview {
 
@@ -110,6 +111,7 @@ void doAction(unsigned long action) {
     case ActionQuit: ExitZT(); break;
     case ActionOpen: openAnother(); break;
     case ActionClose: closeViewer(); break;
+    case ActionMute: toggleMute(); break;
     case ActionAbout:
         UserMessageZT("ztview %s\nShows the frames of a clip: File > Open... picks another.", GetVersionZT());
         break;

@@ -51,6 +51,7 @@ TEST_F(ZtviewHeadless, HelpAndBadCommandLines) {
         {{"--headless", "--frames", "0"}, "--frames takes a count"},
         {{"--headless", "--frames", "12x"}, "--frames takes a count"},
         {{"--frames", "3"}, "works only with --headless"},
+        {{"--play"}, "--play works only with --headless"},
         {{"a.ei", "b.ei"}, "only one clip"},
     };
     for (const Case &c : cases) {

@@ -1,0 +1,165 @@
+// ztview playing a movie's sound in a real X11 window under a private Xvfb
+// server, its sound captured by SDL's disk audio device: keys pressed through
+// the X server play, mute and unmute, pause, and step without sound.
+#include <gtest/gtest.h>
+
+#if ZT_TEST_HAVE_X11
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+
+#include "apps/viewer_support.h"
+#include "support/x_screen.h"
+#include "support/xvfb_server.h"
+
+namespace {
+
+using namespace zt::test;
+
+constexpr long ScreenWidth = 800, ScreenHeight = 600;
+constexpr size_t BytesPerSecond = 48000 * 4;  // 16-bit stereo at the movie's rate
+
+class ZtviewSoundOnX : public LibraryTest {
+protected:
+    void SetUp() override {
+        tool = std::string(ZT_BUILD_DIR) + "ztview";
+        if (!std::filesystem::exists(tool)) GTEST_SKIP() << "ztview is not built here";
+        if (!XvfbServer::available()) GTEST_SKIP() << "Xvfb is not installed";
+        if (XvfbServer::findInPath("xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
+        if (std::system("ffmpeg -hide_banner -version >/dev/null 2>&1") != 0) GTEST_SKIP() << "ffmpeg is not installed";
+        ASSERT_TRUE(server.start(int(ScreenWidth), int(ScreenHeight)));
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
+        LibraryTest::SetUp();
+        InitFormatModulesZT(nullptr);
+        movie = folder / "tone.avi";
+        // Eight seconds of a 1 kHz tone and pictures that differ in every frame.
+        std::string make = "ffmpeg -hide_banner -loglevel error -y -f lavfi -i 'color=c=gray:size=64x48:rate=25,"
+                           "format=yuv420p,geq=lum=mod(X*2+N*7\\,220)+16:cb=mod(N*13\\,200)+28:cr=128' -f lavfi "
+                           "-i sine=frequency=1000:sample_rate=48000 -t 8 -pix_fmt yuv420p -c:a pcm_s16le '" +
+                           movie + "' >/dev/null 2>&1";
+        ASSERT_EQ(std::system(make.c_str()), 0);
+        views = expectedViews(movie);
+        ASSERT_EQ(views.size(), 200u);
+    }
+    void TearDown() override {
+        viewer.stop();
+        LibraryTest::TearDown();
+        server.stop();
+    }
+
+    bool startViewer() {
+        std::string suppressions = folder.write("lsan.supp", "leak:libdbus-1.so\n");
+        const char *lsan = std::getenv("LSAN_OPTIONS");
+        std::string lsanOptions = std::string(lsan && *lsan ? std::string(lsan) + ":" : "") + "suppressions=" + suppressions;
+        auto changes = server.environment();
+        changes.emplace_back("XDG_CACHE_HOME", folder / "cache");
+        changes.emplace_back("XDG_CONFIG_HOME", folder / "config");
+        changes.emplace_back("LSAN_OPTIONS", lsanOptions);
+        changes.emplace_back("SDL_AUDIODRIVER", "disk");
+        changes.emplace_back("SDL_DISKAUDIOFILE", capture);
+        return viewer.start({tool, movie}, childEnvironment(changes), folder / "out.txt", folder / "err.txt");
+    }
+    long frameNow() {
+        ScreenShot shot;
+        if (!grabScreen(server.display(), 0, 0, ScreenWidth, ScreenHeight, &shot)) return -1;
+        Picture p{shot.width, shot.height, std::move(shot.pixels)};
+        if (!found) found = locate(p, views[0], &left, &top);
+        return found ? frameShownAt(p, views, left, top) : -1;
+    }
+    long waitForFrame(std::function<bool(long)> wanted, long ms = 10000) {
+        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        long shown = -1;
+        do {
+            shown = frameNow();
+            if (wanted(shown)) return shown;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        } while (std::chrono::steady_clock::now() < end);
+        return shown;
+    }
+    size_t captured() {
+        std::error_code ignored;
+        auto size = std::filesystem::file_size(capture, ignored);
+        return ignored ? 0 : size_t(size);
+    }
+    // Waits until the capture holds `bytes` more than it holds now; false when it does not grow so far.
+    bool waitForMoreSound(size_t bytes, long ms = 20000) {
+        size_t from = captured();
+        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (captured() < from + bytes) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return true;
+    }
+    // The last `bytes` of what the device played: silent, or the tone.
+    bool lastSoundSilent(size_t bytes) {
+        std::string all = readAll(capture);
+        if (all.size() < bytes) return false;
+        return all.find_first_not_of('\0', all.size() - bytes) == std::string::npos;
+    }
+    long lastSoundCrossings(size_t bytes) {
+        std::string all = readAll(capture);
+        if (all.size() < bytes) return -1;
+        const char *p = all.data() + (all.size() - bytes) / 4 * 4;
+        long crossings = 0;
+        int16_t before = 0;
+        for (size_t i = 0; i + 4 <= bytes; i += 4) {
+            int16_t v;
+            std::memcpy(&v, p + i, 2);
+            crossings += i > 0 && (before < 0) != (v < 0);
+            before = v;
+        }
+        return crossings;
+    }
+    int key(const char *name) { return server.run({"xdotool", "key", name}); }
+
+    XvfbServer server;
+    TempFolder folder;
+    Process viewer;
+    std::string tool, movie, capture = folder / "heard.raw";
+    std::vector<Picture> views;
+    bool found = false;
+    long left = 0, top = 0;
+};
+
+TEST_F(ZtviewSoundOnX, KeysPlayMuteAndStepWithTheSound) {
+    ASSERT_TRUE(startViewer());
+    ASSERT_EQ(waitForFrame([](long f) { return f == 0; }, 30000), 0) << readAll(folder / "err.txt");
+    ASSERT_EQ(server.run({"xdotool", "mousemove", std::to_string(left + 30), std::to_string(top + 20)}), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+
+    // Playing: the tone is heard and the pictures move on.
+    ASSERT_EQ(key("space"), 0);
+    ASSERT_TRUE(waitForMoreSound(BytesPerSecond / 2));
+    EXPECT_GT(waitForFrame([](long f) { return f > 0; }), 0);
+    EXPECT_NEAR(lastSoundCrossings(BytesPerSecond / 5), 400, 8);  // 1 kHz over a fifth of a second
+
+    // m mutes at once, queued sound included, and m again brings the tone back.
+    ASSERT_EQ(key("m"), 0);
+    ASSERT_TRUE(waitForMoreSound(BytesPerSecond / 2));
+    EXPECT_TRUE(lastSoundSilent(BytesPerSecond / 5));
+    ASSERT_EQ(key("m"), 0);
+    ASSERT_TRUE(waitForMoreSound(BytesPerSecond / 2));
+    EXPECT_NEAR(lastSoundCrossings(BytesPerSecond / 5), 400, 8);
+
+    // Paused, the device is let go; stepping shows the next frame without sound.
+    ASSERT_EQ(key("space"), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    long paused = frameNow();
+    ASSERT_GE(paused, 0);
+    size_t heard = captured();
+    ASSERT_EQ(key("Right"), 0);
+    EXPECT_EQ(waitForFrame([paused](long f) { return f == paused + 1; }), paused + 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(captured(), heard);
+
+    ASSERT_EQ(key("ctrl+q"), 0);
+    EXPECT_EQ(viewer.wait(10000), 0) << readAll(folder / "err.txt");
+}
+
+}  // namespace
+
+#endif
