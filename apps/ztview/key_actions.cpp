@@ -14,7 +14,9 @@ const ZTKeyActionName ActionNames[] = {
     {"PreviousSecond", ActionPreviousSecond}, {"FirstFrame", ActionFirstFrame},
     {"LastFrame", ActionLastFrame},   {"Quit", ActionQuit},
     {"Open", ActionOpen},             {"Close", ActionClose},
-    {"About", ActionAbout},           {nullptr, 0},
+    {"About", ActionAbout},           {"FullScreen", ActionFullScreen},
+    {"ActualSize", ActionActualSize}, {"FitToWindow", ActionFitToWindow},
+    {nullptr, 0},
 };
 
 }  // namespace

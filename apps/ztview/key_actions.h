@@ -18,6 +18,9 @@ enum Action : uint32_t {
     ActionOpen,
     ActionClose,
     ActionAbout,
+    ActionFullScreen,
+    ActionActualSize,
+    ActionFitToWindow,
 };
 
 // The name of the shortcut file, beside the program or in its data folder.

@@ -31,6 +31,10 @@ bool buildMenus() {
     AddMenuItemZT(1106, "Previous Second", ActionPreviousSecond, TagDone);
     AddMenuItemZT(1107, "First Frame", ActionFirstFrame, TagDone);
     AddMenuItemZT(1108, "Last Frame", ActionLastFrame, TagDone);
+    AddMenuItemZT(1109, "", 0, ZTMN_Separator, 1UL, TagDone);
+    AddMenuItemZT(1110, "Full Screen", ActionFullScreen, TagDone);
+    AddMenuItemZT(1111, "Actual Size", ActionActualSize, TagDone);
+    AddMenuItemZT(1112, "Fit to Screen", ActionFitToWindow, TagDone);
     if (!EndMenuZT(ViewMenuId, "View", ZTMN_KeySection, section(), TagDone)) return false;
     InitMenuZT();
     AddMenuItemZT(1201, "About ztview", ActionAbout, TagDone);
