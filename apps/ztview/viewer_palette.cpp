@@ -23,7 +23,8 @@ constexpr long ButtonPadding = 20;  // room beside the longer label of the play 
 // What the window's frame and the desktop's panels may take from the monitor.
 constexpr long MonitorAllowanceX = 64, MonitorAllowanceY = 120;
 
-long minAreaWidth = 0;  // the width of the row of controls
+long minAreaWidth = 0;  // the width of the row of controls and of the info line
+long infoWidth = 0;     // the width of the info line's text
 
 // Paints the view bitmap into the frame gadget: the picture fitted into the
 // area, centred, the rest of the area dark.
@@ -96,7 +97,6 @@ void paintInfo(ZTItem *item) {
     SetClipRectZT(dc, 0, 0, item->width, item->height);
     SetPenZT(dc, GetColorZT(ZTPenBase + 1));
     FillRectZT(dc, 0, 0, item->width - 1, item->height - 1);
-    SetFontZT(dc, 0);
     SetTextTransparencyZT(dc, 1);
     SetPenZT(dc, GetColorZT(ZTPenBase + 7));
     std::string text = v.notice.empty() ? (v.clip ? infoText() : std::string()) : v.notice;
@@ -108,6 +108,9 @@ void paintInfo(ZTItem *item) {
 // The info line: what the clip is, or why a typed time was refused.
 int infoView(ZTCustomEvent *e) {
     switch (e->kind) {
+    case ZTCE_SizeQuery:
+        e->width = int32_t(infoWidth);
+        break;
     case ZTCE_Draw:
     case ZTCE_Update:
     case ZTCE_DrawDisabled:
@@ -278,16 +281,12 @@ void paletteEvent(ZTEvent *e) { handleEvent(e); }
 
 namespace {
 
-// The width of a text in the palette's font.
+// The width of a text in the font gadgets draw with.
 long textWidth(const std::string &text) {
     long width = 0;
-    if (ZTNativeBitmap *scratch = AllocNativeBitmapZT(1, 1, 32)) {
-        if (ZTDrawInfo *dc = DrawBeginZT(scratch)) {
-            SetFontZT(dc, 0);
-            width = GetTextWidthZT(dc, text.c_str());
-            DrawEndZT(dc);
-        }
-        FreeBitmapZT(scratch);
+    if (ZTDrawInfo *dc = DrawBeginZT(static_cast<ZTWindow *>(nullptr))) {
+        width = GetTextWidthZT(dc, text.c_str());
+        DrawEndZT(dc);
     }
     return width;
 }
@@ -312,6 +311,8 @@ bool buildPalette() {
     long timeWidth = 0;
     GetGadgetSizeZT(ZTGadgetText, ZTSizeQuarter, &timeWidth, nullptr);
     minAreaWidth = buttonWidth + MinSliderWidth + 2 * 16 + timeWidth + 16;
+    infoWidth = std::max(minAreaWidth, textWidth(infoText()) + 4);
+    minAreaWidth = infoWidth;  // the line about the clip is never cut either
 
     if (!InitPaletteZT()) return false;
     InitGroupZT();
@@ -332,9 +333,7 @@ bool buildPalette() {
 
     InitGroupZT();
     AddGadgetZT(InfoTextId, 0, 0, ZTGadgetCustom, ZTSizeStandard, "", ZTGA_CustomFunc,
-                reinterpret_cast<unsigned long>(infoView), ZTGA_Width,
-                (unsigned long)std::max(minAreaWidth, textWidth(infoText()) + 4),
-                ZTGA_StretchWidth, 100UL, TagDone);
+                reinterpret_cast<unsigned long>(infoView), ZTGA_StretchWidth, 100UL, TagDone);
     EndGroupZT(3, ZTPL_AlignLeft | ZTPL_Below, 2, "", ZTGR_StretchWidth, 1UL, TagDone);
 
     std::string title = "ztview: " + baseName(v.path);
