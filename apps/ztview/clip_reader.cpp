@@ -33,6 +33,8 @@ void fail(const std::string &message) {
         v.exitCode = 1;
     } else {
         UserMessageZT("%s", message.c_str());
+        // A clip picked with File > Open leaves the viewer running for another pick.
+        if (v.pickedInViewer) return;
     }
     ExitZT();
 }

@@ -53,6 +53,7 @@ struct Viewer {
 
     ZTJob *job = nullptr;         // opens the clip, reads wanted frames, plays
     bool opened = false;
+    bool pickedInViewer = false;  // the clip came from File > Open, not the command line
     long headlessStep = 0;        // frames stepped through so far in headless mode
     long settlePasses = 0;        // passes since the last headless frame was shown
     int exitCode = 0;

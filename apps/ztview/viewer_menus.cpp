@@ -58,6 +58,8 @@ void closeViewer() {
     v.palette = nullptr;
     v.shown = -1;
     v.wanted = 0;
+    v.fullScreen = false;
+    v.notice.clear();
     updateMenus();
 }
 
@@ -74,6 +76,7 @@ void openAnother() {
     FreeFileSpecZT(spec);
     closeViewer();
     v.path = path;
+    v.pickedInViewer = true;
     if (!startReader()) UserMessageZT("Not enough memory to open %s.", path.c_str());
 }
 

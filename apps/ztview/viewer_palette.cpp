@@ -221,6 +221,7 @@ void step(long frames) {
 
 void doAction(unsigned long action) {
     Viewer &v = viewer();
+    if (!v.notice.empty()) showNotice("");  // the reason for a refused time has been read
     long second = std::max<long>(1, long(v.rate + 0.5));
     switch (action) {
     case ActionPlayPause: setPlaying(!v.playing); break;
