@@ -544,7 +544,10 @@ TEST_F(ZtviewOnX, AClipThatCannotBeOpenedIsReportedInAMessage) {
     EXPECT_NE(shown.pixels, empty.pixels) << "no message on the screen";
     ASSERT_EQ(xdotool({"key", "Return"}), 0);
     EXPECT_EQ(viewer.wait(10000), 0);
-    EXPECT_EQ(readAll(folder / "err.txt"), err);
+    // Said once (a sanitizer build adds its own report after it).
+    std::string all = readAll(folder / "err.txt");
+    EXPECT_EQ(all.rfind(err, 0), 0u) << all;
+    EXPECT_EQ(all.find("ztview:", 1), std::string::npos) << all;
 }
 
 }  // namespace
