@@ -20,8 +20,8 @@ constexpr unsigned long SliderHeight = 18;
 constexpr long MinAreaHeight = 90;
 constexpr long MinSliderWidth = 120;
 constexpr long ButtonPadding = 20;  // room beside the longer label of the play button
-// What the window's frame and the desktop's panels may take from the monitor.
-constexpr long MonitorAllowanceX = 64, MonitorAllowanceY = 120;
+// What the window manager's frame around the window may take from the work area.
+constexpr long MonitorAllowanceX = 32, MonitorAllowanceY = 64;
 
 long minAreaWidth = 0;  // the width of the row of controls and of the info line
 long infoWidth = 0;     // the width of the info line's text
@@ -147,12 +147,10 @@ void timeTyped() {
     showFrame();  // puts the clamped time back into the field at once
 }
 
+// The main monitor without the desktop's panels.
 ZTRectT<long> mainMonitor() {
-    ZTRectT<long> m[4]{};
-    long count = 4;
-    GetMonitorInfoZT(&count, &m[0], &m[1], &m[2], &m[3]);
-    long index = ZTEnv ? std::clamp<long>(ZTEnv->mainMonitor, 0, std::max<long>(0, count - 1)) : 0;
-    ZTRectT<long> r = m[index];
+    ZTRectT<long> r{};
+    GetWorkAreaZT(&r);
     if (r.width <= 0 || r.height <= 0) GetScreenRectZT(&r);
     return r;
 }
