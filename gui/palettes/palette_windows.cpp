@@ -78,7 +78,6 @@ void fitWindow(ZTWindow *w) {
     bool main = hostsInMainWindow(w);
     if (!p || !((w->state & ZTWS_PaletteWindow) || main)) return;
     if (main) {
-        if (platform::Window *native = nativeOf(w)) platform::restoreWindow(native);
         w->width = p->width;
         w->height = int32_t(p->height + mainWindowTop(w));
         w->flags = p->flags;
@@ -99,6 +98,9 @@ void showInWindow(ZTPalette *p) {
     if (!isAlive(p) || p->window != w) return;
     bool windowActive = ZTEnv->activePalette && ZTEnv->activePalette->window == w;
     w->shownPalette = p;
+    // The main window opens maximised; showing a palette of its own it takes the palette's size.
+    if (hostsInMainWindow(w))
+        if (platform::Window *native = nativeOf(w)) platform::restoreWindow(native);
     fitWindow(w);
     updateWindowTitle(w);
     wl::refreshTabStrip(w);

@@ -343,7 +343,14 @@ TEST_F(ZtviewOnX, TheMenusWorkWithTheMouseAndTheKeyFile) {
 
 // q, Escape and Ctrl+Q each end the program at once: well inside a bound far
 // above what quitting takes (a few tens of milliseconds) and below the second
-// and more that a wait in the quit path would add.
+// and more that a wait in the quit path would add. Sanitizer builds, whose
+// exit checks take their own time, get more room.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr long QuitBoundMs = 3000;
+#else
+constexpr long QuitBoundMs = 1000;
+#endif
+
 TEST_F(ZtviewOnX, QuitKeysEndTheProgramAtOnce) {
     for (const char *key : {"q", "Escape", "ctrl+q"}) {
         SCOPED_TRACE(key);
@@ -355,7 +362,7 @@ TEST_F(ZtviewOnX, QuitKeysEndTheProgramAtOnce) {
         ASSERT_EQ(xdotool({"key", key}), 0);
         EXPECT_EQ(viewer.wait(10000), 0) << readAll(folder / "err.txt");
         auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - sent);
-        EXPECT_LT(took.count(), 1000);
+        EXPECT_LT(took.count(), QuitBoundMs);
     }
 }
 
