@@ -1,5 +1,6 @@
 // The display: desktop size and depth, the depth native bitmaps should have,
 // the monitor layout, and the debug text aids of the display code.
+#include <algorithm>
 #include <cstdio>
 
 #include "foundation/subsystem_hooks.h"
@@ -86,6 +87,28 @@ void ShowDibSupport(unsigned short depth) {
     bool drawn = depth == 16 || depth == 24 || depth == 32;
     std::snprintf(text, sizeof text, "DIB %u bits: %s", unsigned(depth), drawn ? "supported" : "not supported");
     DebugMessage(text);
+}
+
+void GetWorkAreaZT(ZTRectT<long> *area) {
+    if (!area) return;
+    long count = 1;
+    ZTRectT<long> m[MaxMonitors] = {};
+    GetMonitorInfoZT(&count, &m[0], &m[1], &m[2], &m[3]);
+    long index = ZTEnv ? std::clamp<long>(ZTEnv->mainMonitor, 0, std::max(0L, count - 1)) : 0;
+    *area = m[index];
+    // The display that holds the monitor's centre says what its panels leave free.
+    long cx = area->x + area->width / 2, cy = area->y + area->height / 2;
+    for (int i = 0; i < zt::platform::displayCount(); ++i) {
+        ZTRectT<long> d, usable;
+        if (!zt::platform::displayBounds(i, &d) || cx < d.x || cy < d.y || cx >= d.x + d.width || cy >= d.y + d.height)
+            continue;
+        if (!zt::platform::displayUsableBounds(i, &usable)) break;
+        long left = std::max(area->x, usable.x), top = std::max(area->y, usable.y);
+        long right = std::min(area->x + area->width, usable.x + usable.width);
+        long bottom = std::min(area->y + area->height, usable.y + usable.height);
+        if (right > left && bottom > top) *area = {left, top, right - left, bottom - top};
+        break;
+    }
 }
 
 namespace zt::hooks {

@@ -382,6 +382,7 @@ enum : unsigned long {
     ZTGA_CentreText = 820,
     ZTGA_FillColour = 821,
     ZTGA_Data822 = 822,
+    ZTGA_TrackJumps = 823,     // scrollers: a click in the track moves the thumb there instead of paging
 };
 
 struct ZTItem {

@@ -364,6 +364,9 @@ ZT_API long SuggestedDepthZT(void);
 // twice as wide as high counts as two side by side. Outputs may be null.
 ZT_API void GetMonitorInfoZT(long *count, ZTRectT<long> *monitor1, ZTRectT<long> *monitor2,
                              ZTRectT<long> *monitor3, ZTRectT<long> *monitor4);
+// The part of the main monitor that windows may take: the monitor without the
+// desktop's panels and docks.
+ZT_API void GetWorkAreaZT(ZTRectT<long> *area);
 // Debug aids: they format their text and pass it to DebugMessage, which does nothing.
 ZT_API void ShowFreeMemory(int show);
 ZT_API void ShowDibSupport(unsigned short depth);

@@ -56,6 +56,9 @@ const char *windowSystemDriver();
 int displayCount();
 // Bounds of display `index` on the desktop; the primary display is index 0.
 bool displayBounds(int index, ZTRectT<long> *bounds);
+// The part of display `index` that windows may take (without the desktop's
+// panels and docks); the whole display where the system says nothing else.
+bool displayUsableBounds(int index, ZTRectT<long> *bounds);
 // Union of all display bounds.
 void desktopBounds(ZTRectT<long> *bounds);
 // Bits per pixel of the desktop (32 for true-colour displays).

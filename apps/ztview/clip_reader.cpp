@@ -3,11 +3,13 @@
 // quickly) fold into one: only the latest wanted frame is read.
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <thread>
 
 #include "frame_backdrop.h"
 #include "screenshot.h"
+#include "view_fit.h"
 #include "viewer.h"
 #include "viewer_sound.h"
 
@@ -15,8 +17,6 @@ namespace ztview {
 
 namespace {
 
-constexpr long MaxViewWidth = 960;
-constexpr long MaxViewHeight = 600;
 constexpr double FallbackRate = 25.0;  // for clips that record no rate
 // Passes the event loop runs after the last headless frame before the
 // screenshot, so the gadgets' own repaints are done.
@@ -24,20 +24,20 @@ constexpr long SettlePasses = 3;
 
 const char *openFailure(unsigned long code) { return ErrorTextZT(code); }
 
+// Said once on standard error; on a display also in a message in the window.
+// Only a headless run, which nobody watches, ends with a failure status: on a
+// display the user has read the message and closes it.
 void fail(const std::string &message) {
     Viewer &v = viewer();
     std::fprintf(stderr, "ztview: %s\n", message.c_str());
-    if (!v.options.headless) UserMessageZT("%s", message.c_str());
-    v.exitCode = 1;
+    if (v.options.headless) {
+        v.exitCode = 1;
+    } else {
+        UserMessageZT("%s", message.c_str());
+        // A clip picked with File > Open leaves the viewer running for another pick.
+        if (v.pickedInViewer) return;
+    }
     ExitZT();
-}
-
-// The view keeps the frame's aspect and fits the largest size the viewer shows.
-void chooseViewSize(Viewer &v) {
-    long w = std::max<long>(1, v.clip->width), h = std::max<long>(1, v.clip->height);
-    double scale = std::min({1.0, double(MaxViewWidth) / double(w), double(MaxViewHeight) / double(h)});
-    v.viewWidth = std::max<long>(1, long(w * scale));
-    v.viewHeight = std::max<long>(1, long(h * scale));
 }
 
 bool openClip() {
@@ -62,17 +62,14 @@ bool openClip() {
     }
     v.rate = v.clip->frameRate > 0 ? v.clip->frameRate : FallbackRate;
     v.frameCount = v.clip->frameCount;
-    chooseViewSize(v);
-    v.frame = AllocBitmapZT(v.viewWidth, v.viewHeight, 32);
-    v.backdrop = AllocNativeBitmapZT(v.viewWidth, v.viewHeight, 32);
-    v.view = AllocDDBitmapZT(v.viewWidth, v.viewHeight, SuggestedDepthZT());
-    if (!v.frame || !v.backdrop || !v.view) {
-        fail("not enough memory to show " + v.path);
-        return false;
-    }
-    paintBackdrop(v.backdrop);
+    double aspect = v.clip->pixelAspect > 0 && std::isfinite(v.clip->pixelAspect) ? v.clip->pixelAspect : 1.0;
+    v.displayWidth = std::max(1.0, double(v.clip->width) * aspect);
     if (!buildPalette()) {
         fail("cannot make the viewer's window");
+        return false;
+    }
+    if (!v.frame) {
+        fail("not enough memory to show " + v.path);
         return false;
     }
     v.opened = true;
@@ -83,6 +80,7 @@ bool openClip() {
 
 void readWanted() {
     Viewer &v = viewer();
+    if (!v.frame) return;
     long index = v.wanted;
     ZTTimeValue time{double(index), v.clip->frameRate};
     TagItem scaled[] = {{ZTFR_Width, (unsigned long)v.viewWidth},
@@ -97,13 +95,14 @@ void readWanted() {
     CopyBitmapZT(v.backdrop, v.view, 0, 0, -1, -1, 0, 0);
     AlphaBlendBitmapZT(v.frame, v.view, 0, 0, -1, -1, 0, 0, nullptr);
     v.shown = index;
+    v.viewStale = false;
     showFrame();
 }
 
 // Headless mode steps through the frames one per pass, then writes the screenshot and quits.
 void headlessPass(ZTJob *job) {
     Viewer &v = viewer();
-    if (v.shown != v.wanted) return;
+    if (v.shown != v.wanted || v.viewStale) return;
     if (v.options.play) {
         if (!headlessPlayFinished()) return;
     } else if (v.headlessStep + 1 < v.options.frames) {
@@ -126,8 +125,9 @@ void headlessPass(ZTJob *job) {
     ZTTimeValue time{double(v.shown), v.rate};
     TimecodeToStringZT(timecode, &time, ZTUnitsTimecode, 0);
     if (saveScreenshot(v.palette ? v.palette->window : nullptr, v.options.screenshot, &error)) {
-        std::printf("ztview: showed %ld frames of %s, the last frame %ld (%s); screenshot written to %s\n",
-                    v.options.frames, v.path.c_str(), v.shown, timecode, v.options.screenshot.c_str());
+        std::printf("ztview: showed %ld frames of %s at %ld x %ld, the last frame %ld (%s); screenshot written to %s\n",
+                    v.options.frames, v.path.c_str(), v.viewWidth, v.viewHeight, v.shown, timecode,
+                    v.options.screenshot.c_str());
     } else {
         std::fprintf(stderr, "ztview: %s\n", error.c_str());
         v.exitCode = 1;
@@ -161,7 +161,7 @@ int readerJob(ZTJob *job, unsigned long message) {
     if (v.options.headless) headlessPass(job);
     if (v.playing && v.clip) playPass();
     if (!v.clip) return 0;
-    if (v.wanted != v.shown) {
+    if (v.wanted != v.shown || v.viewStale) {
         readWanted();
     } else if (v.playing) {
         // Nothing due yet: give the processor back instead of spinning the loop.
@@ -215,6 +215,36 @@ void setPlaying(bool on) {
     runReader();
 }
 
+bool fitViewToArea() {
+    Viewer &v = viewer();
+    if (!v.clip) return false;
+    bool chosen = v.areaWidth == v.chosenAreaWidth && v.areaHeight == v.chosenAreaHeight;
+    PictureSize size = fitPicture(v.displayWidth, v.clip->height, v.areaWidth, v.areaHeight, !chosen);
+    if (v.frame && size.width == v.viewWidth && size.height == v.viewHeight) return false;
+    ZTBitmap *frame = AllocBitmapZT(size.width, size.height, 32);
+    ZTNativeBitmap *backdrop = AllocNativeBitmapZT(size.width, size.height, 32);
+    ZTNativeBitmap *view = AllocDDBitmapZT(size.width, size.height, SuggestedDepthZT());
+    if (!frame || !backdrop || !view) {
+        // The view stays at the size it has.
+        FreeBitmapZT(frame);
+        FreeBitmapZT(backdrop);
+        FreeBitmapZT(view);
+        return false;
+    }
+    FreeBitmapZT(v.frame);
+    FreeBitmapZT(v.backdrop);
+    FreeBitmapZT(v.view);
+    v.frame = frame;
+    v.backdrop = backdrop;
+    v.view = view;
+    v.viewWidth = size.width;
+    v.viewHeight = size.height;
+    paintBackdrop(v.backdrop);
+    v.viewStale = true;  // read again at the new size
+    runReader();
+    return true;
+}
+
 void closeClip() {
     Viewer &v = viewer();
     if (v.job) RemoveJobZT(v.job);
@@ -230,6 +260,7 @@ void closeClip() {
     FreeBitmapZT(v.view);
     v.frame = nullptr;
     v.backdrop = v.view = nullptr;
+    v.viewWidth = v.viewHeight = 0;
     v.opened = false;
 }
 

@@ -38,8 +38,10 @@ const char *usageText() {
            "Keys (from ztview.keys): space plays and pauses, the arrow keys and . and , step\n"
            "one frame, "
            "shift and the arrow keys step one second, Home and End go to the first and last\n"
-           "frame, q, Escape and Ctrl+Q quit. A time typed into the timecode field shows that\n"
-           "frame. CLIP may also be a pattern as for ffmpeg (take%04d.ei) or frame.#.png.\n"
+           "frame, f fills the screen, 1 shows the frames at their own size, 0 fits the window\n"
+           "to the clip, q, Escape and Ctrl+Q quit. A time typed into the timecode field\n"
+           "(HH:MM:SS:FF or a frame count) shows that frame; a click in the slider goes there.\n"
+           "CLIP may also be a pattern as for ffmpeg (take%04d.ei) or frame.#.png.\n"
            "A clip with sound plays it, the pictures keeping up with what is heard; m mutes\n"
            "and unmutes it.\n";
 }

@@ -15,6 +15,8 @@ const ZTKeyActionName ActionNames[] = {
     {"LastFrame", ActionLastFrame},   {"Quit", ActionQuit},
     {"Open", ActionOpen},             {"Close", ActionClose},
     {"About", ActionAbout},           {"Mute", ActionMute},
+    {"FullScreen", ActionFullScreen}, {"ActualSize", ActionActualSize},
+    {"FitToWindow", ActionFitToWindow},
     {nullptr, 0},
 };
 

@@ -19,6 +19,9 @@ enum Action : uint32_t {
     ActionClose,
     ActionAbout,
     ActionMute,
+    ActionFullScreen,
+    ActionActualSize,
+    ActionFitToWindow,
 };
 
 // The name of the shortcut file, beside the program or in its data folder.

@@ -43,7 +43,8 @@ int main(int argc, char **argv) {
     }
     // No class name: with one, a second viewer would hand its arguments to the
     // first and stop, and viewers of different clips are meant to run side by side.
-    ZTEnvironment *env = InitZT(handleEvent, "ztview", nullptr, nullptr, TagDone);
+    // No frame either: the one clip shows in the main window itself.
+    ZTEnvironment *env = InitZT(handleEvent, "ztview", nullptr, nullptr, ZTI_NoFrame, 1UL, TagDone);
     if (!env) {
         std::fprintf(stderr, "ztview: the library did not start (error %lu)\n", GetErrorZT());
         return 1;

@@ -28,13 +28,23 @@ struct Viewer {
     ZTClip *clip = nullptr;       // open and inside a transfer bracket
     long frameCount = 0;
     double rate = 0;              // frames per second the clip plays at
-    long viewWidth = 0, viewHeight = 0;  // the frame as shown (scaled down to fit)
+    double displayWidth = 0;      // the frame's width on screen at actual size (pixel aspect applied)
+    long viewWidth = 0, viewHeight = 0;  // the frame as shown: fitted into the frame area
+    long areaWidth = 0, areaHeight = 0;  // the frame area the palette gives the picture
+    // The area the viewer itself last sized the window for: there the picture
+    // keeps at most its own size; an area the user made otherwise it fills.
+    long chosenAreaWidth = 0, chosenAreaHeight = 0;
     ZTBitmap *frame = nullptr;    // the frame read, at the view's size
     ZTNativeBitmap *backdrop = nullptr;  // chequerboard behind transparent parts
     ZTNativeBitmap *view = nullptr;      // the frame blended over the backdrop
     ZTPalette *palette = nullptr;
+    ZTWindow *window = nullptr;   // the main window the palette is shown in, when it has one
+    bool fullScreen = false;
+    long windowedWidth = 0, windowedHeight = 0;  // the palette's size before full screen
+    std::string notice;           // shown in the info line instead of what the clip is
 
     long shown = -1;              // frame in `view`, -1 none yet
+    bool viewStale = false;       // `view` was made anew at another size and waits for its frame
     long wanted = 0;              // frame the user asked for
     bool playing = false;
     long playClock = 0;           // StartTimerZT stamp of the frame playing started at
@@ -43,6 +53,7 @@ struct Viewer {
 
     ZTJob *job = nullptr;         // opens the clip, reads wanted frames, plays
     bool opened = false;
+    bool pickedInViewer = false;  // the clip came from File > Open, not the command line
     long headlessStep = 0;        // frames stepped through so far in headless mode
     long settlePasses = 0;        // passes since the last headless frame was shown
     int exitCode = 0;
@@ -58,9 +69,14 @@ void wantFrame(long frame);
 void setPlaying(bool on);
 // Frees the clip and bitmaps.
 void closeClip();
+// Brings the view bitmaps to the size the frame area asks for; true when they
+// changed (the frame shown is then read again).
+bool fitViewToArea();
 
 // The palette (viewer_palette.cpp).
 bool buildPalette();
+// Shows a text in the info line (empty: what the clip is again).
+void showNotice(const std::string &text);
 // Paints the view into the frame gadget and brings slider, timecode and button in line.
 void showFrame();
 void updatePlayButton();

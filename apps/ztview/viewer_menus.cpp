@@ -33,6 +33,9 @@ bool buildMenus() {
     AddMenuItemZT(1108, "Last Frame", ActionLastFrame, TagDone);
     AddMenuItemZT(1109, "", 0, ZTMN_Separator, 1UL, TagDone);
     AddMenuItemZT(MuteItemId, "Mute", ActionMute, ZTMN_Checkable, 1UL, TagDone);
+    AddMenuItemZT(1111, "Full Screen", ActionFullScreen, TagDone);
+    AddMenuItemZT(1112, "Actual Size", ActionActualSize, TagDone);
+    AddMenuItemZT(1113, "Fit to Screen", ActionFitToWindow, TagDone);
     if (!EndMenuZT(ViewMenuId, "View", ZTMN_KeySection, section(), TagDone)) return false;
     InitMenuZT();
     AddMenuItemZT(1201, "About ztview", ActionAbout, TagDone);
@@ -57,6 +60,8 @@ void closeViewer() {
     v.palette = nullptr;
     v.shown = -1;
     v.wanted = 0;
+    v.fullScreen = false;
+    v.notice.clear();
     updateMenus();
 }
 
@@ -73,6 +78,7 @@ void openAnother() {
     FreeFileSpecZT(spec);
     closeViewer();
     v.path = path;
+    v.pickedInViewer = true;
     if (!startReader()) UserMessageZT("Not enough memory to open %s.", path.c_str());
 }
 

@@ -42,6 +42,9 @@ int buttonFunction(ZTCustomEvent *event);
 int checkBoxFunction(ZTCustomEvent *event);
 int cycleFunction(ZTCustomEvent *event);
 int scrollerTrackFunction(ZTCustomEvent *event);
+// Where a scroller's thumb lies along a track `extent` pixels long and
+// `thickness` across: start and length in pixels. Painting and the pointer share it.
+void scrollerThumb(const ZTItem *track, long extent, long thickness, long *start, long *length);
 int scrollerArrowFunction(ZTCustomEvent *event);
 int tabStripFunction(ZTCustomEvent *event);
 // Library gadgets that step or scroll with the wheel (notches up positive); false for others.

@@ -29,18 +29,20 @@ void changeState(ZTCustomEvent *e, ZTItem *track, long value) {
 
 // Thumb start and length along the track, in pixels.
 void thumb(const ZTItem *track, long *start, long *length) {
+    bool h = horizontal(track);
+    scrollerThumb(track, h ? track->width : track->height, h ? track->height : track->width, start, length);
+}
+
+// The state whose thumb is centred on `pos` along the track.
+long stateAt(const ZTItem *track, long pos) {
+    long start, length;
+    thumb(track, &start, &length);
     long extent = horizontal(track) ? track->width : track->height;
-    long range = long(track->maximum) - long(track->minimum);
-    if (range <= 0) {
-        *start = 0;
-        *length = extent;
-        return;
-    }
-    long len = std::min(extent, std::max<long>(8, extent * long(track->page) / std::max<long>(range, 1)));
-    long travel = extent - len;
-    long span = std::max<long>(range - long(track->page), 1);
-    *start = travel * (long(track->state) - track->minimum) / span;
-    *length = len;
+    long travel = extent - length;
+    if (travel <= 0) return track->minimum;
+    long span = std::max<long>(long(track->maximum) - long(track->minimum) - long(track->page), 1);
+    long offset = std::clamp<long>(pos - length / 2, 0, travel);
+    return long(track->minimum) + (offset * span + travel / 2) / travel;
 }
 
 struct Drag {
@@ -56,6 +58,20 @@ Drag &drag() {
 
 }  // namespace
 
+void scrollerThumb(const ZTItem *track, long extent, long thickness, long *start, long *length) {
+    long range = long(track->maximum) - long(track->minimum);
+    *start = 0;
+    *length = std::max<long>(extent, 0);
+    if (range <= 0 || extent <= 0) return;
+    // Never thinner than the track is thick (a square thumb), so that it can be grabbed.
+    long minimum = std::max<long>(8, thickness);
+    long len = std::min(extent, std::max<long>(minimum, extent * long(track->page) / range));
+    long travel = extent - len;
+    long span = std::max<long>(range - long(track->page), 1);
+    *start = std::clamp<long>(travel * (long(track->state) - track->minimum) / span, 0, travel);
+    *length = len;
+}
+
 int scrollerTrackFunction(ZTCustomEvent *e) {
     ZTItem *track = e->item;
     long pos = horizontal(track) ? e->x : e->y;
@@ -64,7 +80,11 @@ int scrollerTrackFunction(ZTCustomEvent *e) {
         long start, length;
         thumb(track, &start, &length);
         track->pressed = 1;
-        if (pos < start) {
+        if ((pos < start || pos >= start + length) && FindTagItem(ZTGA_TrackJumps, track->tags)) {
+            // The thumb jumps under the pointer and follows it from there.
+            changeState(e, track, stateAt(track, pos));
+            drag() = {track, pos, track->state};
+        } else if (pos < start) {
             changeState(e, track, long(track->state) - std::max<long>(track->page, 1));
         } else if (pos >= start + length) {
             changeState(e, track, long(track->state) + std::max<long>(track->page, 1));

@@ -13,6 +13,7 @@
 #include "gui/gadgets/item_internal.h"
 #include "gui/loop/loop_state.h"
 #include "gui/loop/mouse_queue.h"
+#include "gui/palettes/palette_internal.h"
 #include "gui/menus/menu_internal.h"
 #include "gui/windows/native_windows.h"
 #include "gui/palettes/palette_activation.h"
@@ -502,6 +503,10 @@ void resized(const platform::Message &m) {
     w->width = int32_t(m.x);
     w->height = int32_t(m.y);
     ZTPalette *p = w->shownPalette;
+    if (p && hostsInMainWindow(w)) {
+        ResizePaletteZT(p, m.x, std::max<long>(1, m.y - mainWindowTop(w)));
+        return;
+    }
     if (!p || !(w->state & ZTWS_PaletteWindow)) return;
     ResizePaletteZT(p, m.x, m.y);
 }

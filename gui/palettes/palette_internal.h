@@ -116,6 +116,10 @@ bool putIntoWindow(ZTPalette *palette, ZTWindow *target, bool activate);
 void showInWindow(ZTPalette *palette);
 // Resizes the window to fit its shown palette.
 void fitWindow(ZTWindow *window);
+// The main window of a program without a frame, when it shows a palette of its own
+// (ZTPA_ShareWindow): the palette lies below the menu bar, this many pixels down.
+bool hostsInMainWindow(const ZTWindow *window);
+long mainWindowTop(const ZTWindow *window);
 void updateWindowTitle(ZTWindow *window);
 // Destroys a window record and its native window.
 void destroyWindowRecord(ZTWindow *window);

@@ -154,15 +154,8 @@ void paintTrack(Painter &p, ZTItem *track, const ZTRectT<long> &r) {
     bool horizontal = track->type == ZTGadgetHScroller;
     fill(p, r, colourOf(ShadeColorZT(Pen(1), 0.8), disabled));
     border(p, r, true, disabled);
-    long extent = horizontal ? r.width : r.height;
-    long range = long(track->maximum) - long(track->minimum);
-    long start = 0, length = extent;
-    if (range > 0) {
-        length = std::min(extent, std::max<long>(8, extent * long(track->page) / std::max<long>(range, 1)));
-        long travel = extent - length;
-        long span = std::max<long>(range - long(track->page), 1);
-        start = std::clamp<long>(travel * (long(track->state) - track->minimum) / span, 0, travel);
-    }
+    long start = 0, length = 0;
+    scrollerThumb(track, horizontal ? r.width : r.height, horizontal ? r.height : r.width, &start, &length);
     ZTRectT<long> thumb = horizontal ? ZTRectT<long>{r.x + start, r.y + 1, length, r.height - 2}
                                      : ZTRectT<long>{r.x + 1, r.y + start, r.width - 2, length};
     fill(p, thumb, colourOf(Pen(10), disabled));

@@ -1,7 +1,9 @@
 // Windows that show palettes: frames, putting palettes into windows, the
 // shown palette, titles.
+#include "gui/menus/menu_internal.h"
 #include "gui/palettes/palette_activation.h"
 #include "gui/palettes/palette_internal.h"
+#include "gui/windows/native_windows.h"
 #include "gui/windows/window_layer.h"
 
 namespace zt::gui {
@@ -66,9 +68,22 @@ void hideShown(ZTPalette *p) {
 
 }  // namespace
 
+bool hostsInMainWindow(const ZTWindow *w) { return w && w == mainWindowRecord() && !frameMode(); }
+
+long mainWindowTop(const ZTWindow *w) { return hostsInMainWindow(w) ? menus::barHeight() : 0; }
+
 void fitWindow(ZTWindow *w) {
     ZTPalette *p = w->shownPalette;
-    if (!p || !(w->state & ZTWS_PaletteWindow)) return;
+    // The main window of a program without a frame shows its palette below the menu bar.
+    bool main = hostsInMainWindow(w);
+    if (!p || !((w->state & ZTWS_PaletteWindow) || main)) return;
+    if (main) {
+        w->width = p->width;
+        w->height = int32_t(p->height + mainWindowTop(w));
+        w->flags = p->flags;
+        wl::placeWindow(w);
+        return;
+    }
     w->width = p->width;
     w->height = p->height + (hasTabStrip(p) ? wl::tabStripHeight() : 0);
     w->mode = p->mode;
@@ -83,6 +98,9 @@ void showInWindow(ZTPalette *p) {
     if (!isAlive(p) || p->window != w) return;
     bool windowActive = ZTEnv->activePalette && ZTEnv->activePalette->window == w;
     w->shownPalette = p;
+    // The main window opens maximised; showing a palette of its own it takes the palette's size.
+    if (hostsInMainWindow(w))
+        if (platform::Window *native = nativeOf(w)) platform::restoreWindow(native);
     fitWindow(w);
     updateWindowTitle(w);
     wl::refreshTabStrip(w);
@@ -144,7 +162,10 @@ bool putIntoWindow(ZTPalette *p, ZTWindow *target, bool activate) {
         target = w;
         created = true;
     }
-    if (!(p->flags & ZTPF_Embedded)) p->x = p->y = 0;
+    if (!(p->flags & ZTPF_Embedded)) {
+        p->x = 0;
+        p->y = int32_t(mainWindowTop(target));
+    }
 
     bool wasEmpty = List_Empty(&target->palettes);
     setWindowTree(p, target);

@@ -138,6 +138,16 @@ bool displayBounds(int index, ZTRectT<long> *bounds) {
     return true;
 }
 
+bool displayUsableBounds(int index, ZTRectT<long> *bounds) {
+    if (!displayBounds(index, bounds)) return false;
+    SDL_Rect r;
+    if (useHeadlessLayout() || !layer().running || SDL_GetDisplayUsableBounds(index, &r) != 0 || r.w <= 0 ||
+        r.h <= 0)
+        return true;
+    *bounds = {r.x, r.y, r.w, r.h};
+    return true;
+}
+
 void desktopBounds(ZTRectT<long> *bounds) {
     long left = 0, top = 0, right = 0, bottom = 0;
     int n = displayCount();

@@ -199,6 +199,33 @@ inline long frameShownAt(const Picture &whole, const std::vector<Picture> &views
     return -1;
 }
 
+// Writes a frame file of three frames; the middle one translucent, with a stripe per row band.
+inline void writeThreeFrames(const std::string &path, long width, long height) {
+    ZTClip *clip = NewClipZT();
+    clip->format = nullptr;  // the extension chooses the frame-file module
+    clip->fileSpec = MakeFileSpecZT(path.c_str());
+    clip->width = int32_t(width);
+    clip->height = int32_t(height);
+    clip->contents = 1;
+    clip->frameRate = clip->fileRate = clip->openRate = 30;
+    clip->alphaMode = ZTAlphaStored;
+    ASSERT_TRUE(CreateClipZT(clip, 0) && BeginClipIOZT(clip, TagDone));
+    ZTBitmap *frame = AllocBitmapZT(width, height, 32);
+    const unsigned long colours[] = {0xFFC00000, 0x8000C000, 0xFF0000C0};
+    for (int i = 0; i < 3; ++i) {
+        FillBitmapZT(frame, colours[i]);
+        for (long x = 0; x < width; x += 7) {
+            ZTRGB white{65535, 65535, 65535, 65535};
+            WritePixelZT(frame, x, (x / 7) % height, &white);
+        }
+        ZTTimeValue time{double(i), 30};
+        ASSERT_TRUE(AddFrameZT(clip, frame, &time, nullptr, TagDone));
+    }
+    FreeBitmapZT(frame);
+    EXPECT_TRUE(EndClipIOZT(clip, TagDone));
+    FreeClipZT(clip);
+}
+
 }  // namespace zt::test
 
 #endif

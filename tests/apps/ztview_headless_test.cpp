@@ -79,7 +79,9 @@ TEST_F(ZtviewHeadless, ClipsThatCannotBeOpenedFailWithAReason) {
     for (const Case &c : cases) {
         std::filesystem::remove(folder / "shot.png");
         EXPECT_EQ(run({"--headless", "--screenshot", folder / "shot.png", c.path}), 1) << c.path;
-        EXPECT_NE(err.find("ztview: cannot open " + c.path), std::string::npos) << err;
+        size_t said = err.find("ztview: cannot open " + c.path);
+        EXPECT_NE(said, std::string::npos) << err;
+        EXPECT_EQ(err.find("ztview:", said + 1), std::string::npos) << "said once: " << err;
         EXPECT_NE(err.find(c.reason), std::string::npos) << err;
         EXPECT_FALSE(std::filesystem::exists(folder / "shot.png"));
     }
@@ -107,33 +109,6 @@ TEST_F(ZtviewHeadless, ScreenshotShowsTheLastFrameSteppedTo) {
     EXPECT_GT(differences(picture, views[0], left, top), 0);
     // Translucent parts show the chequerboard through the picture.
     EXPECT_NE(views[5].at(2, 235), views[5].at(10, 235));
-}
-
-// Writes a frame file of three frames; the middle one translucent, with a stripe per row band.
-void writeThreeFrames(const std::string &path, long width, long height) {
-    ZTClip *clip = NewClipZT();
-    clip->format = nullptr;  // the extension chooses the frame-file module
-    clip->fileSpec = MakeFileSpecZT(path.c_str());
-    clip->width = int32_t(width);
-    clip->height = int32_t(height);
-    clip->contents = 1;
-    clip->frameRate = clip->fileRate = clip->openRate = 30;
-    clip->alphaMode = ZTAlphaStored;
-    ASSERT_TRUE(CreateClipZT(clip, 0) && BeginClipIOZT(clip, TagDone));
-    ZTBitmap *frame = AllocBitmapZT(width, height, 32);
-    const unsigned long colours[] = {0xFFC00000, 0x8000C000, 0xFF0000C0};
-    for (int i = 0; i < 3; ++i) {
-        FillBitmapZT(frame, colours[i]);
-        for (long x = 0; x < width; x += 7) {
-            ZTRGB white{65535, 65535, 65535, 65535};
-            WritePixelZT(frame, x, (x / 7) % height, &white);
-        }
-        ZTTimeValue time{double(i), 30};
-        ASSERT_TRUE(AddFrameZT(clip, frame, &time, nullptr, TagDone));
-    }
-    FreeBitmapZT(frame);
-    EXPECT_TRUE(EndClipIOZT(clip, TagDone));
-    FreeClipZT(clip);
 }
 
 TEST_F(ZtviewHeadless, StepsWrapAroundTheEndOfTheClip) {
@@ -173,20 +148,45 @@ TEST_F(ZtviewHeadless, MoviesOfEveryFamilyPlay) {
     }
 }
 
-TEST_F(ZtviewHeadless, LargeFramesAreScaledDownToFit) {
-    std::string path = folder / "wide.ei";
-    ASSERT_NO_FATAL_FAILURE(writeThreeFrames(path, 1200, 300));
-    std::string shot = folder / "wide.png";
-    ASSERT_EQ(run({"--headless", "--frames", "3", "--screenshot", shot, path}), 0) << err;
-    Picture picture;
-    ASSERT_TRUE(readPng(shot, &picture));
-    // 1200 x 300 fits 960 pixels across at 960 x 240.
-    std::vector<Picture> views = expectedViews(path, 960, 240);
-    ASSERT_EQ(views.size(), 3u);
-    long left = 0, top = 0;
-    ASSERT_TRUE(locate(picture, views[2], &left, &top));
-    EXPECT_EQ(frameShownAt(picture, views, left, top), 2);
-    EXPECT_LT(picture.width, 1200);
+// The window opens at the clip's size, scaled down (shape kept) where the
+// monitor is too small; the controls and the line about the clip lie below it.
+TEST_F(ZtviewHeadless, TheWindowFitsTheClip) {
+    struct Case {
+        long width, height;
+        bool actualSize;
+    } cases[] = {{40, 30, true}, {1200, 300, false}, {1920, 1080, false}};
+    ZTRectT<long> monitor{};
+    GetScreenRectZT(&monitor);
+    ASSERT_GT(monitor.width, 0);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        std::string path = folder / "clip.ei";
+        std::filesystem::remove(path);
+        ASSERT_NO_FATAL_FAILURE(writeThreeFrames(path, c.width, c.height));
+        std::string shot = folder / "fit.png";
+        ASSERT_EQ(run({"--headless", "--frames", "3", "--screenshot", shot, path}), 0) << err;
+        long w = 0, h = 0;
+        size_t at = out.find(" at ");
+        ASSERT_NE(at, std::string::npos) << out;
+        ASSERT_EQ(std::sscanf(out.c_str() + at, " at %ld x %ld", &w, &h), 2) << out;
+        if (c.actualSize) {
+            EXPECT_EQ(w, c.width);
+            EXPECT_EQ(h, c.height);
+        } else {
+            EXPECT_LT(w, c.width);
+            EXPECT_NEAR(double(w) / double(h), double(c.width) / double(c.height), 0.01);
+        }
+        Picture picture;
+        ASSERT_TRUE(readPng(shot, &picture));
+        EXPECT_LE(picture.width, monitor.width);
+        EXPECT_LE(picture.height, monitor.height);
+        EXPECT_GT(picture.height, h + 60);  // the controls and the info line
+        std::vector<Picture> views = expectedViews(path, w, h);
+        ASSERT_EQ(views.size(), 3u);
+        long left = 0, top = 0;
+        ASSERT_TRUE(locate(picture, views[2], &left, &top));
+        EXPECT_EQ(frameShownAt(picture, views, left, top), 2);
+    }
 }
 
 TEST_F(ZtviewHeadless, AFrameThatCannotBeReadFailsWithoutAScreenshot) {

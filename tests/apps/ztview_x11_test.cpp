@@ -5,7 +5,10 @@
 
 #if ZT_TEST_HAVE_X11
 
+#include <X11/Xlib.h>
+
 #include <algorithm>
+#include <climits>
 #include <filesystem>
 
 #include "apps/viewer_support.h"
@@ -103,32 +106,117 @@ protected:
         args.insert(args.begin(), "xdotool");
         return server.run(args);
     }
+    // A point on the frame that the menus, which open below the bar, leave uncovered.
     void pointAtFrame() {
-        ASSERT_EQ(xdotool({"mousemove", std::to_string(left + 160), std::to_string(top + 100)}), 0);
+        ASSERT_EQ(xdotool({"mousemove", std::to_string(left + 8), std::to_string(top + views[0].height - 8)}), 0);
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
 
-    // The row of controls under the frame ends with the timecode field, which
-    // reaches past the frame's right edge; the slider's right arrow is left of it.
-    // Points inside both, found from the palette's background around them.
-    bool findTimecodeField(long *fieldX, long *fieldY, long *arrowX) {
+    // The viewer's window (its title starts with "ztview:"): its X id and client rectangle.
+    bool viewerWindow(unsigned long *id, ZTRectT<long> *rect) {
+        Display *d = XOpenDisplay(server.display().c_str());
+        if (!d) return false;
+        bool found = false;
+        Window root = DefaultRootWindow(d), parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (XQueryTree(d, root, &root, &parent, &children, &count)) {
+            for (unsigned i = 0; i < count && !found; ++i) {
+                char *name = nullptr;
+                XWindowAttributes a;
+                if (XFetchName(d, children[i], &name) && name && std::string(name).rfind("ztview:", 0) == 0 &&
+                    XGetWindowAttributes(d, children[i], &a) && a.map_state == IsViewable) {
+                    int x = 0, y = 0;
+                    Window child;
+                    XTranslateCoordinates(d, children[i], root, 0, 0, &x, &y, &child);
+                    *id = children[i];
+                    *rect = {x, y, a.width, a.height};
+                    found = true;
+                }
+                if (name) XFree(name);
+            }
+            if (children) XFree(children);
+        }
+        XCloseDisplay(d);
+        return found;
+    }
+
+    // The bounding box of the pixels inside the window that `match` accepts.
+    template <class Match>
+    bool boxOf(const ZTRectT<long> &window, Match match, ZTRectT<long> *box) {
         Picture p;
         if (!screen(&p)) return false;
-        const long w = views[0].width, h = views[0].height;
-        const uint32_t background = p.at(left + w + 4, top + h / 2);
-        long x = left + w - 10, y = top + h + 1;
-        while (y < p.height && p.at(x, y) == background) ++y;
-        if (y >= std::min(p.height, top + h + 80)) return false;
-        y += 8;
-        long gap = x;
-        while (gap > left && p.at(gap, y) != background) --gap;
-        long arrow = gap;
-        while (arrow > left && p.at(arrow, y) == background) --arrow;
-        if (arrow <= left) return false;
-        *fieldX = x;
-        *fieldY = y;
-        *arrowX = arrow - 6;
+        long x0 = LONG_MAX, y0 = LONG_MAX, x1 = -1, y1 = -1;
+        for (long y = std::max(0L, window.y); y < std::min(p.height, window.y + window.height); ++y)
+            for (long x = std::max(0L, window.x); x < std::min(p.width, window.x + window.width); ++x)
+                if (match(p.at(x, y))) {
+                    x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+                }
+        if (x1 < 0) return false;
+        *box = {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
         return true;
+    }
+
+    // The row of controls under the frame: the play button, the slider (with
+    // its arrows) and the timecode field, found from the palette's background
+    // around them. Points inside the field, the slider's right arrow and the
+    // slider's track just left of it.
+    struct Controls {
+        long y = 0, fieldX = 0, arrowX = 0, trackLeft = 0, trackRight = 0, fieldLeft = 0, fieldRight = 0;
+    };
+    bool findControls(Controls *c) {
+        unsigned long id = 0;
+        ZTRectT<long> win{};
+        Picture p;
+        if (!viewerWindow(&id, &win) || !screen(&p)) return false;
+        const long h = views[0].height;
+        const long right = std::min(p.width, win.x + win.width);
+        const uint32_t background = p.at(win.x + 3, top + h / 2);  // the palette's left margin
+        long x = win.x + 30, y = top + h;
+        while (y < p.height && p.at(x, y) != background) ++y;  // the rest of the frame area
+        while (y < p.height && p.at(x, y) == background) ++y;  // the gap above the row
+        if (y + 8 >= p.height) return false;
+        y += 8;
+        std::vector<std::pair<long, long>> runs;
+        for (long i = win.x + 3; i < right - 1; ++i) {
+            if (p.at(i, y) == background) continue;
+            long j = i;
+            while (j + 1 < right && p.at(j + 1, y) != background) ++j;
+            runs.emplace_back(i, j);
+            i = j;
+        }
+        if (runs.size() != 3) return false;  // button, slider, field
+        c->y = y;
+        c->fieldLeft = runs[2].first;
+        c->fieldRight = runs[2].second;
+        c->fieldX = (runs[2].first + runs[2].second) / 2;
+        c->arrowX = runs[1].second - 6;
+        c->trackLeft = runs[1].first + 20;   // past the left arrow
+        c->trackRight = runs[1].second - 20;  // short of the right arrow
+        return true;
+    }
+    bool findTimecodeField(long *fieldX, long *fieldY, long *arrowX) {
+        Controls c;
+        if (!findControls(&c)) return false;
+        *fieldX = c.fieldX;
+        *fieldY = c.y;
+        *arrowX = c.arrowX;
+        return true;
+    }
+    void typeTime(const Controls &c, const char *text) {
+        ASSERT_EQ(xdotool({"mousemove", std::to_string(c.fieldX), std::to_string(c.y), "click", "1"}), 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        ASSERT_EQ(xdotool({"key", "ctrl+a"}), 0);
+        ASSERT_EQ(xdotool({"type", text}), 0);
+        ASSERT_EQ(xdotool({"key", "Return"}), 0);
+    }
+    // The pixels of a rectangle of the screen.
+    std::vector<uint32_t> area(long x, long y, long w, long h) {
+        Picture p;
+        std::vector<uint32_t> out;
+        if (!screen(&p)) return out;
+        for (long j = y; j < y + h && j < p.height; ++j)
+            for (long i = x; i < x + w && i < p.width; ++i) out.push_back(p.at(i, j));
+        return out;
     }
 
     XvfbServer server;
@@ -251,6 +339,222 @@ TEST_F(ZtviewOnX, TheMenusWorkWithTheMouseAndTheKeyFile) {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     ASSERT_EQ(xdotool({"key", "Up", "Return"}), 0);
     EXPECT_EQ(viewer.wait(10000), 0) << readAll(folder / "err.txt");
+}
+
+// q, Escape and Ctrl+Q each end the program at once: well inside a bound far
+// above what quitting takes (a few tens of milliseconds) and below the second
+// and more that a wait in the quit path would add. Sanitizer builds, whose
+// exit checks take their own time, get more room.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr long QuitBoundMs = 3000;
+#else
+constexpr long QuitBoundMs = 1000;
+#endif
+
+TEST_F(ZtviewOnX, QuitKeysEndTheProgramAtOnce) {
+    for (const char *key : {"q", "Escape", "ctrl+q"}) {
+        SCOPED_TRACE(key);
+        views.clear();
+        ASSERT_TRUE(startViewer());
+        ASSERT_NO_FATAL_FAILURE(findFirstFrame());
+        ASSERT_NO_FATAL_FAILURE(pointAtFrame());
+        auto sent = std::chrono::steady_clock::now();
+        ASSERT_EQ(xdotool({"key", key}), 0);
+        EXPECT_EQ(viewer.wait(10000), 0) << readAll(folder / "err.txt");
+        auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - sent);
+        EXPECT_LT(took.count(), QuitBoundMs);
+    }
+}
+
+// An HD clip: the window fits the screen with the clip's shape; sized by the
+// user, the picture follows, centred, and the controls stay whole.
+TEST_F(ZtviewOnX, TheWindowFitsAnHDClipAndThePictureFollowsAResize) {
+    std::string path = folder / "hd.ei";
+    ASSERT_NO_FATAL_FAILURE(writeThreeFrames(path, 1920, 1080));  // frame 0 red, with white dots
+    ASSERT_TRUE(startViewer({path}));
+    auto red = [](uint32_t c) { return ((c >> 16) & 255) > 150 && ((c >> 8) & 255) < 60 && (c & 255) < 60; };
+    unsigned long id = 0;
+    ZTRectT<long> win{}, box{};
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    bool shown = false;
+    while (!shown && std::chrono::steady_clock::now() < end) {
+        ASSERT_TRUE(viewer.running()) << readAll(folder / "err.txt");
+        shown = viewerWindow(&id, &win) && boxOf(win, red, &box) && box.width > 100;
+        if (!shown) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_TRUE(shown) << "the picture never appeared: " << win.width << "x" << win.height << " box " << box.width << " " << readAll(folder / "err.txt");
+    EXPECT_LE(win.x + win.width, ScreenWidth);
+    EXPECT_LE(win.y + win.height, ScreenHeight);
+    EXPECT_LT(box.width, 1920);
+    EXPECT_NEAR(double(box.width) / double(box.height), 16.0 / 9.0, 0.02);
+    views = {Picture{box.width, box.height, {}}};
+    left = box.x;
+    top = box.y;
+    Controls c;
+    ASSERT_TRUE(findControls(&c));
+    EXPECT_LT(c.fieldRight, win.x + win.width);
+
+    struct Size {
+        long width, height;
+    } sizes[] = {{900, 400}, {500, 700}, {1000, 740}};
+    for (const Size &size : sizes) {
+        SCOPED_TRACE(std::to_string(size.width) + " x " + std::to_string(size.height));
+        ASSERT_EQ(xdotool({"windowsize", std::to_string(id), std::to_string(size.width), std::to_string(size.height)}),
+                  0);
+        ZTRectT<long> now{};
+        bool settled = false;
+        end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!settled && std::chrono::steady_clock::now() < end) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            ZTRectT<long> before = box;
+            settled = viewerWindow(&id, &now) && now.width == size.width && boxOf(now, red, &box) &&
+                      box.width == before.width && box.height == before.height;
+        }
+        ASSERT_TRUE(settled);
+        EXPECT_NEAR(double(box.width) / double(box.height), 16.0 / 9.0, 0.02);
+        // Centred across the window: the margins either side differ by a pixel at most.
+        EXPECT_NEAR(double(box.x - now.x), double(now.x + now.width - (box.x + box.width)), 1.0);
+        views = {Picture{box.width, box.height, {}}};
+        left = box.x;
+        top = box.y;
+        ASSERT_TRUE(findControls(&c));
+        EXPECT_LT(c.fieldRight, now.x + now.width);
+        EXPECT_LT(c.y, now.y + now.height);
+    }
+}
+
+// f fills the screen (the picture grows with it), 1 shows the frame at its own
+// size, 0 fits the window to the clip again.
+TEST_F(ZtviewOnX, FullScreenActualSizeAndFitKeys) {
+    ASSERT_TRUE(startViewer());
+    ASSERT_NO_FATAL_FAILURE(findFirstFrame());
+    ASSERT_NO_FATAL_FAILURE(pointAtFrame());
+    unsigned long id = 0;
+    ZTRectT<long> opened{}, now{};
+    ASSERT_TRUE(viewerWindow(&id, &opened));
+    ASSERT_EQ(xdotool({"key", "f"}), 0);
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (std::chrono::steady_clock::now() < end && !(viewerWindow(&id, &now) && now.width == ScreenWidth))
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(now.width, ScreenWidth);
+    EXPECT_EQ(now.height, ScreenHeight);
+    Picture p;
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(screen(&p));
+    EXPECT_FALSE(locate(p, views[0], &left, &top)) << "the frame did not grow";
+    ASSERT_EQ(xdotool({"key", "1"}), 0);
+    bool found = false;
+    end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!found && std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        found = screen(&p) && locate(p, views[0], &left, &top);
+    }
+    EXPECT_TRUE(found) << "the frame is not shown at its own size";
+    ASSERT_TRUE(viewerWindow(&id, &now));
+    EXPECT_EQ(now.width, opened.width);
+    ASSERT_EQ(xdotool({"key", "f"}), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_EQ(xdotool({"key", "0"}), 0);
+    end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (std::chrono::steady_clock::now() < end && !(viewerWindow(&id, &now) && now.width == opened.width))
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(now.width, opened.width);
+    EXPECT_EQ(now.height, opened.height);
+}
+
+// A click in the slider's trough takes the thumb there; the thumb is wide enough to grab.
+TEST_F(ZtviewOnX, AClickInTheSlidersTroughJumpsThere) {
+    ASSERT_TRUE(startViewer());
+    ASSERT_NO_FATAL_FAILURE(findFirstFrame());
+    Controls c;
+    ASSERT_TRUE(findControls(&c));
+    ASSERT_EQ(xdotool({"mousemove", std::to_string(c.trackRight), std::to_string(c.y), "click", "1"}), 0);
+    long far = -1;
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (far < 40 && std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        far = frameNow();
+    }
+    EXPECT_GE(far, 40);  // near the end of 48 frames, not one page on
+    ASSERT_EQ(xdotool({"mousemove", std::to_string(c.trackLeft), std::to_string(c.y), "click", "1"}), 0);
+    long near = 48;
+    end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while ((near < 0 || near > 8) && std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        near = frameNow();
+    }
+    EXPECT_LE(near, 8);
+    EXPECT_GE(near, 0);
+    // The thumb: a run of the thumb's face colour along the track at least as long as the track is high.
+    Picture p;
+    ASSERT_TRUE(screen(&p));
+    long run = 0, longest = 0;
+    uint32_t trackColour = p.at(c.trackRight, c.y);
+    for (long x = c.trackLeft - 18; x <= c.trackRight; ++x) {
+        run = p.at(x, c.y) != trackColour ? run + 1 : 0;
+        longest = std::max(longest, run);
+    }
+    EXPECT_GE(longest, 14);
+}
+
+// A time that cannot be read is refused: the frame and the field stay, and
+// the info line says why until a good time is typed.
+TEST_F(ZtviewOnX, ATimecodeThatCannotBeReadIsRefused) {
+    ASSERT_TRUE(startViewer());
+    ASSERT_NO_FATAL_FAILURE(findFirstFrame());
+    ASSERT_NO_FATAL_FAILURE(pointAtFrame());
+    ASSERT_EQ(xdotool({"key", "Right", "Right"}), 0);
+    ASSERT_EQ(waitForFrame(2), 2);
+    Controls c;
+    ASSERT_TRUE(findControls(&c));
+    const long infoTop = c.y + 20, infoHeight = 60;
+    unsigned long id = 0;
+    ZTRectT<long> win{};
+    ASSERT_TRUE(viewerWindow(&id, &win));
+    auto field = area(c.fieldLeft, c.y - 6, c.fieldRight - c.fieldLeft + 1, 12);
+    auto info = area(win.x, infoTop, win.width, infoHeight);
+    for (const char *bad : {"1:xx", "00:00:00:99"}) {
+        SCOPED_TRACE(bad);
+        ASSERT_NO_FATAL_FAILURE(typeTime(c, bad));
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        EXPECT_EQ(frameNow(), 2);
+        ASSERT_NO_FATAL_FAILURE(pointAtFrame());  // the caret and the pointer leave the field
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        EXPECT_EQ(area(c.fieldLeft, c.y - 6, c.fieldRight - c.fieldLeft + 1, 12), field) << "the field changed";
+        EXPECT_NE(area(win.x, infoTop, win.width, infoHeight), info) << "no reason in the info line";
+    }
+    ASSERT_NO_FATAL_FAILURE(typeTime(c, "1:10"));
+    EXPECT_EQ(waitForFrame(34), 34);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(area(win.x, infoTop, win.width, infoHeight), info) << "the info line shows the clip again";
+    EXPECT_TRUE(readAll(folder / "err.txt").empty()) << readAll(folder / "err.txt");
+}
+
+// A clip that cannot be opened: the reason in a message on the screen and once
+// on standard error; closing the message ends the program without a failure.
+TEST_F(ZtviewOnX, AClipThatCannotBeOpenedIsReportedInAMessage) {
+    std::string missing = folder / "missing.ei";
+    Picture empty;
+    ASSERT_TRUE(screen(&empty));
+    ASSERT_TRUE(startViewer({missing}));
+    std::string err;
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (err.find("cannot open") == std::string::npos && std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        err = readAll(folder / "err.txt");
+    }
+    EXPECT_EQ(err, "ztview: cannot open " + missing + ": no such file\n");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_TRUE(viewer.running()) << "the program did not wait for the message to be read";
+    Picture shown;
+    ASSERT_TRUE(screen(&shown));
+    EXPECT_NE(shown.pixels, empty.pixels) << "no message on the screen";
+    ASSERT_EQ(xdotool({"key", "Return"}), 0);
+    EXPECT_EQ(viewer.wait(10000), 0);
+    // Said once (a sanitizer build adds its own report after it).
+    std::string all = readAll(folder / "err.txt");
+    EXPECT_EQ(all.rfind(err, 0), 0u) << all;
+    EXPECT_EQ(all.find("ztview:", 1), std::string::npos) << all;
 }
 
 }  // namespace

@@ -349,6 +349,53 @@ TEST_F(GuiTest, ScrollersAreATrackWithTwoArrows) {
     EXPECT_TRUE(up->flags & ZTIF_Disabled);
 }
 
+// A press in the track pages; with ZTGA_TrackJumps the thumb jumps under the
+// pointer and drags on from there. The thumb is never thinner than the track.
+TEST_F(GuiTest, ScrollerTracksPageOrJumpToThePointer) {
+    openPalette();
+    ZTItem *paging = AddGadgetZT(10, 0, 0, ZTGadgetHScroller, ZTSizeQuarter, "", ZTGA_Width, 200, TagDone);
+    ZTItem *jumping = AddGadgetZT(20, 0x0204, 10, ZTGadgetHScroller, ZTSizeQuarter, "", ZTGA_Width, 200,
+                                  ZTGA_TrackJumps, 1, TagDone);
+    ZTPalette *p = finishAndShow();
+    ASSERT_NE(p, nullptr);
+    ASSERT_EQ(jumping->width, 200);
+    for (ZTItem *s : {paging, jumping}) ModifyItemZT(s, ZTGA_Page, 1UL, TagDone);
+    auto press = [](ZTItem *track, long x) {
+        ZTCustomEvent e = zt::gui::customEvent(track, ZTCE_MouseDown);
+        e.x = int32_t(x);
+        zt::gui::callCustom(track, e);
+        e = zt::gui::customEvent(track, ZTCE_MouseUp);
+        zt::gui::callCustom(track, e);
+    };
+    press(paging, 190);
+    EXPECT_EQ(paging->state, 1);  // one page on
+    struct Case {
+        long x;
+        int32_t state;
+    } cases[] = {{199, 99}, {0, 0}, {100, 50}, {8, 0}, {191, 99}};
+    for (const Case &c : cases) {
+        press(jumping, c.x);
+        EXPECT_NEAR(jumping->state, c.state, 1) << "pressed at " << c.x;
+    }
+    // Pressed in the track, the thumb follows the pointer.
+    SetGadgetStateZT(jumping, 0.0);
+    ZTCustomEvent e = zt::gui::customEvent(jumping, ZTCE_MouseDown);
+    e.x = 150;
+    zt::gui::callCustom(jumping, e);
+    e = zt::gui::customEvent(jumping, ZTCE_MouseMove);
+    e.x = 100;
+    zt::gui::callCustom(jumping, e);
+    EXPECT_NEAR(jumping->state, 50, 1);
+    e = zt::gui::customEvent(jumping, ZTCE_MouseUp);
+    zt::gui::callCustom(jumping, e);
+
+    long start = 0, length = 0;
+    zt::gui::scrollerThumb(jumping, 200, 16, &start, &length);
+    EXPECT_EQ(length, 16);
+    zt::gui::scrollerThumb(jumping, 10, 16, &start, &length);
+    EXPECT_EQ(length, 10);  // a track shorter than it is thick is all thumb
+}
+
 TEST_F(GuiTest, ButtonsToggleAndReportOnRelease) {
     openPalette();
     ZTItem *toggle = AddGadgetZT(1, 0, 0, ZTGadgetToggle, ZTSizeThird, "T", TagDone);

@@ -45,6 +45,14 @@ TEST_P(MonitorLayout, IsReadFromTheDisplays) {
         EXPECT_EQ(m[i].height, l.monitors[size_t(i)].height) << i;
     }
     GetMonitorInfoZT(nullptr, nullptr, nullptr, nullptr, nullptr);  // every output may be null
+    // Without panels the work area is the main (first) monitor, also when it is half a wide display.
+    ZTRectT<long> work{};
+    GetWorkAreaZT(&work);
+    EXPECT_EQ(work.x, l.monitors[0].x);
+    EXPECT_EQ(work.y, l.monitors[0].y);
+    EXPECT_EQ(work.width, l.monitors[0].width);
+    EXPECT_EQ(work.height, l.monitors[0].height);
+    GetWorkAreaZT(nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(
