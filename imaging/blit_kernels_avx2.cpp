@@ -75,20 +75,47 @@ void keepFourthRow(const uint8_t *src, uint8_t *dst, size_t n) {
     for (; i < n; ++i) storePixel(dst + 4 * i, keepFourth(loadPixel(src + 4 * i), loadPixel(dst + 4 * i)));
 }
 
+// Each channel is blended in the low byte of a 16-bit lane beside the matching
+// channel of the destination: lanes (blue, red) and (green, -) per pixel, so
+// the source needs one byte shuffle per lane set instead of a reversal and
+// widening. An alpha of 0 takes 256 as its complement, which gives the
+// destination as it is: (0 x s + under x 256) >> 8.
+inline __m256i blend8(__m256i s, __m256i d, __m256i &transparent) {
+    const __m256i blueRed = _mm256_setr_epi8(3, -1, 1, -1, 7, -1, 5, -1, 11, -1, 9, -1, 15, -1, 13, -1,  //
+                                             3, -1, 1, -1, 7, -1, 5, -1, 11, -1, 9, -1, 15, -1, 13, -1);
+    const __m256i green = _mm256_setr_epi8(2, -1, -1, -1, 6, -1, -1, -1, 10, -1, -1, -1, 14, -1, -1, -1,  //
+                                           2, -1, -1, -1, 6, -1, -1, -1, 10, -1, -1, -1, 14, -1, -1, -1);
+    const __m256i alpha = _mm256_setr_epi8(0, -1, 0, -1, 4, -1, 4, -1, 8, -1, 8, -1, 12, -1, 12, -1,  //
+                                           0, -1, 0, -1, 4, -1, 4, -1, 8, -1, 8, -1, 12, -1, 12, -1);
+    __m256i a = _mm256_shuffle_epi8(s, alpha);
+    transparent = _mm256_cmpeq_epi16(a, _mm256_setzero_si256());
+    __m256i ia = _mm256_sub_epi16(_mm256_sub_epi16(_mm256_set1_epi16(255), a), transparent);
+    __m256i br = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_shuffle_epi8(s, blueRed), a),
+                                  _mm256_mullo_epi16(_mm256_and_si256(d, _mm256_set1_epi32(0x00FF00FF)), ia));
+    __m256i g = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_shuffle_epi8(s, green), a),
+                                 _mm256_mullo_epi16(_mm256_srli_epi16(d, 8), ia));
+    // Green from the second lane set, the fourth byte from the destination.
+    __m256i gx = _mm256_and_si256(_mm256_blend_epi16(g, d, 0xAA), _mm256_set1_epi32(int(0xFF00FF00u)));
+    return _mm256_or_si256(_mm256_srli_epi16(br, 8), gx);
+}
+
 void blendRow(const uint8_t *src, uint8_t *dst, size_t n) {
     size_t i = 0;
-    const __m256i alphaByte = _mm256_set1_epi32(0xFF);
-    for (; i + 8 <= n; i += 8) {
+    for (; i + 16 <= n; i += 16) {
         _mm_prefetch(reinterpret_cast<const char *>(src + 4 * i + PrefetchAhead), _MM_HINT_T0);
         _mm_prefetch(reinterpret_cast<const char *>(dst + 4 * i + PrefetchAhead), _MM_HINT_T0);
-        __m256i s = load(src + 4 * i);
-        __m256i transparent = _mm256_cmpeq_epi32(_mm256_and_si256(s, alphaByte), _mm256_setzero_si256());
-        unsigned mask = unsigned(_mm256_movemask_epi8(transparent));
-        if (mask == 0xFFFFFFFFu) continue;
-        __m256i d = load(dst + 4 * i);
-        __m256i r = withFourthOf(mixBytes(bswap32(s), d, spreadAlpha(s)), d);
-        if (mask) r = _mm256_blendv_epi8(r, d, transparent);
-        store(dst + 4 * i, r);
+        __m256i t0, t1;
+        __m256i r0 = blend8(load(src + 4 * i), load(dst + 4 * i), t0);
+        __m256i r1 = blend8(load(src + 4 * i + 32), load(dst + 4 * i + 32), t1);
+        // Runs of clear pixels are left unwritten (writing them would change nothing).
+        if (_mm256_movemask_epi8(_mm256_and_si256(t0, t1)) == -1) continue;
+        store(dst + 4 * i, r0);
+        store(dst + 4 * i + 32, r1);
+    }
+    for (; i + 8 <= n; i += 8) {
+        __m256i t;
+        __m256i r = blend8(load(src + 4 * i), load(dst + 4 * i), t);
+        if (_mm256_movemask_epi8(t) != -1) store(dst + 4 * i, r);
     }
     for (; i < n; ++i) storePixel(dst + 4 * i, blendOver(loadPixel(src + 4 * i), loadPixel(dst + 4 * i)));
 }
