@@ -1,7 +1,10 @@
-// AVX2 kernels: eight pixels per step. The scale gathers stay with the SSE2
-// level: hardware gathers are slower than four plain loads on many processors.
+// AVX2 kernels: eight pixels per step. The scale gathers use permutes within a
+// window of source pixels: hardware gathers are slower than plain loads on many
+// processors.
 // Compiled for AVX2 function by function (the pragmas below), and only chosen on
 // processors that report AVX2. Results equal the per-pixel rules of blit_kernels.h.
+#include <algorithm>
+
 #include "imaging/blit_kernels.h"
 
 #if defined(__x86_64__)
@@ -131,6 +134,74 @@ void alphaCopyRow(const uint8_t *src, uint8_t *dst, size_t n, uint32_t bgr) {
     for (; i < n; ++i) storePixel(dst + 4 * i, alphaOver(loadPixel(src + 4 * i), bgr, loadPixel(dst + 4 * i)));
 }
 
+// Nearest-neighbour gathers. Eight destination columns whose source columns lie
+// within one 16-pixel window take two loads and two permutes; scale factors
+// above 2 (and tables that jump about) gather pixel by pixel. The window starts
+// at the block's first column, or earlier near the row's end, and always lies
+// between the table's first and last columns, so it never reads outside the
+// pixels the table names.
+inline __m256i gather8(const uint8_t *row, const int32_t *cols) {
+    auto at = [&](int k) { return int(loadPixel(row + 4 * ptrdiff_t(cols[k]))); };
+    return _mm256_setr_epi32(at(0), at(1), at(2), at(3), at(4), at(5), at(6), at(7));
+}
+
+// put(pixels, out) stores eight gathered pixels; rule(pixel, out) one of the rest.
+template <class Put, class Rule>
+inline void gatherRows(const uint8_t *row, const int32_t *cols, uint8_t *dst, size_t n, Put put, Rule rule) {
+    size_t i = 0;
+    if (n >= 8 && int64_t(cols[n - 1]) - cols[0] >= 15) {
+        const int32_t lastBase = cols[n - 1] - 15;
+        const __m256i outside = _mm256_set1_epi32(~15);
+        const __m256i upper = _mm256_set1_epi32(~7);
+        for (; i + 8 <= n; i += 8) {
+            int32_t base = std::min(cols[i], lastBase);
+            __m256i idx = _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(cols + i)),
+                                           _mm256_set1_epi32(base));
+            if (!_mm256_testz_si256(idx, outside)) {
+                put(gather8(row, cols + i), dst + 4 * i);
+                continue;
+            }
+            const uint8_t *window = row + 4 * ptrdiff_t(base);
+            _mm_prefetch(reinterpret_cast<const char *>(window + PrefetchAhead), _MM_HINT_T0);
+            __m256i v = _mm256_permutevar8x32_epi32(load(window), idx);
+            if (!_mm256_testz_si256(idx, upper)) {
+                // Columns 8-15 of the window: the lane's bit 3, moved to its sign, picks them.
+                __m256i w = _mm256_permutevar8x32_epi32(load(window + 32), idx);
+                v = _mm256_castps_si256(_mm256_blendv_ps(_mm256_castsi256_ps(v), _mm256_castsi256_ps(w),
+                                                         _mm256_castsi256_ps(_mm256_slli_epi32(idx, 28))));
+            }
+            put(v, dst + 4 * i);
+        }
+    }
+    for (; i + 8 <= n; i += 8) put(gather8(row, cols + i), dst + 4 * i);
+    for (; i < n; ++i) storePixel(dst + 4 * i, rule(loadPixel(row + 4 * ptrdiff_t(cols[i])), dst + 4 * i));
+}
+
+void gatherRow(const uint8_t *row, const int32_t *cols, uint8_t *dst, size_t n) {
+    gatherRows(
+        row, cols, dst, n, [](__m256i v, uint8_t *out) { store(out, v); },
+        [](uint32_t p, const uint8_t *) { return p; });
+}
+
+void gatherSoftToNativeRow(const uint8_t *row, const int32_t *cols, uint8_t *dst, size_t n) {
+    gatherRows(
+        row, cols, dst, n, [](__m256i v, uint8_t *out) { store(out, withFourthOf(bswap32(v), load(out))); },
+        [](uint32_t p, const uint8_t *out) { return softToNative(p, loadPixel(out)); });
+}
+
+void gatherNativeToSoftRow(const uint8_t *row, const int32_t *cols, uint8_t *dst, size_t n) {
+    gatherRows(
+        row, cols, dst, n,
+        [](__m256i v, uint8_t *out) { store(out, _mm256_or_si256(bswap32(v), _mm256_set1_epi32(0xFF))); },
+        [](uint32_t p, const uint8_t *) { return nativeToSoft(p); });
+}
+
+void gatherKeepFourthRow(const uint8_t *row, const int32_t *cols, uint8_t *dst, size_t n) {
+    gatherRows(
+        row, cols, dst, n, [](__m256i v, uint8_t *out) { store(out, withFourthOf(v, load(out))); },
+        [](uint32_t p, const uint8_t *out) { return keepFourth(p, loadPixel(out)); });
+}
+
 // Non-temporal stores need aligned destinations: plain stores up to the first
 // 32-byte boundary (or all of a row that is not even 4-byte aligned).
 void streamRow(const uint8_t *src, uint8_t *dst, size_t n) {
@@ -157,9 +228,9 @@ void streamRow(const uint8_t *src, uint8_t *dst, size_t n) {
 namespace zt::blit {
 
 const Kernels *avx2Kernels() {
-    static const Kernels k{"avx2",   softToNativeRow, nativeToSoftRow, keepFourthRow,
-                           blendRow, alphaCopyRow,    nullptr,         nullptr,
-                           nullptr,  nullptr,         streamRow};
+    static const Kernels k{"avx2",    softToNativeRow,       nativeToSoftRow,       keepFourthRow,
+                           blendRow,  alphaCopyRow,          gatherRow,             gatherSoftToNativeRow,
+                           gatherNativeToSoftRow, gatherKeepFourthRow, streamRow};
     return &k;
 }
 

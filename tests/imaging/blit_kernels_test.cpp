@@ -89,6 +89,43 @@ TEST(BlitKernels, GatherKernelsEqualTheScalarRules) {
     }
 }
 
+// The tables the scaler builds: 16.16 steps from a start column, rising. Down
+// to a third and up to four times, so the gathers take their window paths, the
+// fallback for steps above 2 and the windows moved back at the row's end. The
+// source row holds exactly the pixels up to the last column, so a window read
+// past it shows up under the address sanitizer.
+TEST(BlitKernels, GatherKernelsFollowScaleTables) {
+    using Gather = GatherFn Kernels::*;
+    const std::pair<const char *, Gather> gathers[] = {{"gather", &Kernels::gather},
+                                                       {"gatherSoftToNative", &Kernels::gatherSoftToNative},
+                                                       {"gatherNativeToSoft", &Kernels::gatherNativeToSoft},
+                                                       {"gatherKeepFourth", &Kernels::gatherKeepFourth}};
+    const Kernels &scalar = *kernelsFor(Level::Scalar);
+    std::mt19937 rng(5);
+    for (Level level : vectorLevels()) {
+        const Kernels &k = *kernelsFor(level);
+        for (int64_t step : {21845, 32768, 43690, 65535, 65536, 98304, 131071, 131072, 196608, 262144})
+            for (size_t n : {size_t(1), size_t(7), size_t(8), size_t(15), size_t(16), size_t(33), size_t(70),
+                             size_t(203)})
+                for (size_t offset : {0, 1, 3}) {
+                    const int64_t start = int64_t(offset) * 40000 + 3 * 65536;
+                    std::vector<int32_t> cols(n);
+                    for (size_t x = 0; x < n; ++x) cols[x] = int32_t((start + int64_t(x) * step) >> 16);
+                    std::vector<uint8_t> src(offset + 4 * size_t(cols.back() + 1));
+                    fillRandom(src.data(), src.size(), rng);
+                    std::vector<uint8_t> dst(offset + 4 * n);
+                    for (auto [name, member] : gathers) {
+                        fillRandom(dst.data(), dst.size(), rng);
+                        std::vector<uint8_t> expected = dst;
+                        (scalar.*member)(src.data() + offset, cols.data(), expected.data() + offset, n);
+                        (k.*member)(src.data() + offset, cols.data(), dst.data() + offset, n);
+                        ASSERT_EQ(dst, expected) << name << " at " << k.name << ", step " << step << ", width " << n
+                                                 << ", offset " << offset;
+                    }
+                }
+    }
+}
+
 TEST(BlitKernels, BlendOfEveryAlphaAndChannelPair) {
     // All 256 x 256 source/destination values at every alpha, through each level.
     std::vector<uint8_t> src(4 * 256), dst(4 * 256), expected;
