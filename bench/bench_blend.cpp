@@ -106,7 +106,8 @@ void BM_Blend_Level(benchmark::State &state) {
     ZTBitmap *src = frame(Width, Height);
     ZTNativeBitmap *dst = nativeFrame(Width, Height);
     for (auto _ : state) {
-        for (long y = 0; y < Height; ++y)
+        // Bottom row first, as AlphaBlendBitmapZT walks a bottom-up destination.
+        for (long y = Height - 1; y >= 0; --y)
             k->blend(src->pixels + y * src->bytesPerRow, dst->pixels + dst->firstRowOffset + y * dst->rowStep,
                      size_t(Width));
         benchmark::ClobberMemory();

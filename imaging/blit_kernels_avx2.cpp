@@ -145,34 +145,41 @@ inline __m256i gather8(const uint8_t *row, const int32_t *cols) {
     return _mm256_setr_epi32(at(0), at(1), at(2), at(3), at(4), at(5), at(6), at(7));
 }
 
+// Eight pixels from the window of Span (8 or 16) source pixels at or before
+// cols[0]; false when a column lies outside it.
+template <int Span>
+inline bool fromWindow(const uint8_t *row, const int32_t *cols, int32_t lastBase, __m256i &v) {
+    int32_t base = std::min(cols[0], lastBase);
+    __m256i idx = _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(cols)), _mm256_set1_epi32(base));
+    if (!_mm256_testz_si256(idx, _mm256_set1_epi32(~(Span - 1)))) return false;
+    const uint8_t *window = row + 4 * ptrdiff_t(base);
+    _mm_prefetch(reinterpret_cast<const char *>(window + PrefetchAhead), _MM_HINT_T0);
+    v = _mm256_permutevar8x32_epi32(load(window), idx);
+    if constexpr (Span == 16) {
+        // Columns 8-15 of the window: the lane's bit 3, moved to its sign, picks them.
+        __m256i w = _mm256_permutevar8x32_epi32(load(window + 32), idx);
+        v = _mm256_castps_si256(_mm256_blendv_ps(_mm256_castsi256_ps(v), _mm256_castsi256_ps(w),
+                                                 _mm256_castsi256_ps(_mm256_slli_epi32(idx, 28))));
+    }
+    return true;
+}
+
 // put(pixels, out) stores eight gathered pixels; rule(pixel, out) one of the rest.
+// Tables that step by at most one column take 8-pixel windows, the others 16.
 template <class Put, class Rule>
 inline void gatherRows(const uint8_t *row, const int32_t *cols, uint8_t *dst, size_t n, Put put, Rule rule) {
     size_t i = 0;
-    if (n >= 8 && int64_t(cols[n - 1]) - cols[0] >= 15) {
-        const int32_t lastBase = cols[n - 1] - 15;
-        const __m256i outside = _mm256_set1_epi32(~15);
-        const __m256i upper = _mm256_set1_epi32(~7);
+    const int64_t span = n ? int64_t(cols[n - 1]) - cols[0] : 0;
+    auto windows = [&]<int Span>() {
+        const int32_t lastBase = cols[n - 1] - (Span - 1);
         for (; i + 8 <= n; i += 8) {
-            int32_t base = std::min(cols[i], lastBase);
-            __m256i idx = _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(cols + i)),
-                                           _mm256_set1_epi32(base));
-            if (!_mm256_testz_si256(idx, outside)) {
-                put(gather8(row, cols + i), dst + 4 * i);
-                continue;
-            }
-            const uint8_t *window = row + 4 * ptrdiff_t(base);
-            _mm_prefetch(reinterpret_cast<const char *>(window + PrefetchAhead), _MM_HINT_T0);
-            __m256i v = _mm256_permutevar8x32_epi32(load(window), idx);
-            if (!_mm256_testz_si256(idx, upper)) {
-                // Columns 8-15 of the window: the lane's bit 3, moved to its sign, picks them.
-                __m256i w = _mm256_permutevar8x32_epi32(load(window + 32), idx);
-                v = _mm256_castps_si256(_mm256_blendv_ps(_mm256_castsi256_ps(v), _mm256_castsi256_ps(w),
-                                                         _mm256_castsi256_ps(_mm256_slli_epi32(idx, 28))));
-            }
+            __m256i v;
+            if (!fromWindow<Span>(row, cols + i, lastBase, v)) v = gather8(row, cols + i);
             put(v, dst + 4 * i);
         }
-    }
+    };
+    if (n >= 8 && span >= 15 && span <= int64_t(n)) windows.template operator()<8>();
+    else if (n >= 8 && span >= 15) windows.template operator()<16>();
     for (; i + 8 <= n; i += 8) put(gather8(row, cols + i), dst + 4 * i);
     for (; i < n; ++i) storePixel(dst + 4 * i, rule(loadPixel(row + 4 * ptrdiff_t(cols[i])), dst + 4 * i));
 }
