@@ -184,29 +184,72 @@ inline void gatherRows(const uint8_t *row, const int32_t *cols, uint8_t *dst, si
     for (; i < n; ++i) storePixel(dst + 4 * i, rule(loadPixel(row + 4 * ptrdiff_t(cols[i])), dst + 4 * i));
 }
 
+void prepareWindows(const int32_t *cols, size_t n, int32_t *windows) {
+    if (n < 8) return;
+    const int32_t first = cols[0], last = cols[n - 1];
+    const bool fits = int64_t(last) - first >= 15;
+    for (size_t j = 0; j < n / 8; ++j, windows += 9) {
+        const int32_t *c = cols + 8 * j;
+        int32_t base = fits ? std::min(c[0], last - 15) : -1;
+        for (int k = 0; k < 8 && base >= 0; ++k)
+            if (c[k] < base || c[k] - base > 15) base = -1;
+        windows[0] = base;
+        // Bit 3 of a place, copied to the sign, picks the window's second half.
+        for (int k = 0; k < 8; ++k) {
+            uint32_t place = base >= 0 ? uint32_t(c[k] - base) : 0;
+            windows[1 + k] = int32_t(place | (place & 8 ? 0x80000000u : 0));
+        }
+    }
+}
+
+template <class Put, class Rule>
+inline void windowRows(const uint8_t *row, const int32_t *cols, const int32_t *windows, uint8_t *dst, size_t n,
+                       Put put, Rule rule) {
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8, windows += 9) {
+        __m256i v;
+        if (windows[0] < 0) {
+            v = gather8(row, cols + i);
+        } else {
+            const uint8_t *window = row + 4 * ptrdiff_t(windows[0]);
+            __m256i idx = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(windows + 1));
+            _mm_prefetch(reinterpret_cast<const char *>(window + PrefetchAhead), _MM_HINT_T0);
+            __m256i lo = _mm256_permutevar8x32_epi32(load(window), idx);
+            __m256i hi = _mm256_permutevar8x32_epi32(load(window + 32), idx);
+            v = _mm256_castps_si256(
+                _mm256_blendv_ps(_mm256_castsi256_ps(lo), _mm256_castsi256_ps(hi), _mm256_castsi256_ps(idx)));
+        }
+        put(v, dst + 4 * i);
+    }
+    for (; i < n; ++i) storePixel(dst + 4 * i, rule(loadPixel(row + 4 * ptrdiff_t(cols[i])), dst + 4 * i));
+}
+
+// The four conversions of the gathers: eight pixels at once and one at a time.
+struct PlainPut {
+    void operator()(__m256i v, uint8_t *out) const { store(out, v); }
+    uint32_t operator()(uint32_t p, const uint8_t *) const { return p; }
+};
+struct SoftToNativePut {
+    void operator()(__m256i v, uint8_t *out) const { store(out, withFourthOf(bswap32(v), load(out))); }
+    uint32_t operator()(uint32_t p, const uint8_t *out) const { return softToNative(p, loadPixel(out)); }
+};
+struct NativeToSoftPut {
+    void operator()(__m256i v, uint8_t *out) const { store(out, _mm256_or_si256(bswap32(v), _mm256_set1_epi32(0xFF))); }
+    uint32_t operator()(uint32_t p, const uint8_t *) const { return nativeToSoft(p); }
+};
+struct KeepFourthPut {
+    void operator()(__m256i v, uint8_t *out) const { store(out, withFourthOf(v, load(out))); }
+    uint32_t operator()(uint32_t p, const uint8_t *out) const { return keepFourth(p, loadPixel(out)); }
+};
+
+template <class P>
+void windowGatherRow(const uint8_t *row, const int32_t *cols, const int32_t *windows, uint8_t *dst, size_t n) {
+    windowRows(row, cols, windows, dst, n, P{}, P{});
+}
+
+template <class P>
 void gatherRow(const uint8_t *row, const int32_t *cols, uint8_t *dst, size_t n) {
-    gatherRows(
-        row, cols, dst, n, [](__m256i v, uint8_t *out) { store(out, v); },
-        [](uint32_t p, const uint8_t *) { return p; });
-}
-
-void gatherSoftToNativeRow(const uint8_t *row, const int32_t *cols, uint8_t *dst, size_t n) {
-    gatherRows(
-        row, cols, dst, n, [](__m256i v, uint8_t *out) { store(out, withFourthOf(bswap32(v), load(out))); },
-        [](uint32_t p, const uint8_t *out) { return softToNative(p, loadPixel(out)); });
-}
-
-void gatherNativeToSoftRow(const uint8_t *row, const int32_t *cols, uint8_t *dst, size_t n) {
-    gatherRows(
-        row, cols, dst, n,
-        [](__m256i v, uint8_t *out) { store(out, _mm256_or_si256(bswap32(v), _mm256_set1_epi32(0xFF))); },
-        [](uint32_t p, const uint8_t *) { return nativeToSoft(p); });
-}
-
-void gatherKeepFourthRow(const uint8_t *row, const int32_t *cols, uint8_t *dst, size_t n) {
-    gatherRows(
-        row, cols, dst, n, [](__m256i v, uint8_t *out) { store(out, withFourthOf(v, load(out))); },
-        [](uint32_t p, const uint8_t *out) { return keepFourth(p, loadPixel(out)); });
+    gatherRows(row, cols, dst, n, P{}, P{});
 }
 
 // Non-temporal stores need aligned destinations: plain stores up to the first
@@ -236,8 +279,10 @@ namespace zt::blit {
 
 const Kernels *avx2Kernels() {
     static const Kernels k{"avx2",    softToNativeRow,       nativeToSoftRow,       keepFourthRow,
-                           blendRow,  alphaCopyRow,          gatherRow,             gatherSoftToNativeRow,
-                           gatherNativeToSoftRow, gatherKeepFourthRow, streamRow};
+                           blendRow,  alphaCopyRow,          gatherRow<PlainPut>,   gatherRow<SoftToNativePut>,
+                           gatherRow<NativeToSoftPut>, gatherRow<KeepFourthPut>, streamRow,
+                           prepareWindows,        windowGatherRow<PlainPut>, windowGatherRow<SoftToNativePut>,
+                           windowGatherRow<NativeToSoftPut>, windowGatherRow<KeepFourthPut>};
     return &k;
 }
 

@@ -174,7 +174,8 @@ void streamRow(const uint8_t *src, uint8_t *dst, size_t n) {
 const Kernels *sse2Kernels() {
     static const Kernels k{"sse2",   softToNativeRow, nativeToSoftRow,       keepFourthRow,
                            blendRow, alphaCopyRow,    gatherRow,             gatherSoftToNativeRow,
-                           gatherNativeToSoftRow, gatherKeepFourthRow, streamRow};
+                           gatherNativeToSoftRow, gatherKeepFourthRow, streamRow,
+                           nullptr, nullptr, nullptr, nullptr, nullptr};
     return &k;
 }
 
