@@ -3,9 +3,11 @@
 // Each call computes the source column of every destination column once; each
 // destination row then gathers through that table, and a row that samples the
 // same source row as the one above it is copied from the row above. Both give
-// exactly the pixels of stepping sx and sy column by column. Outputs too large
-// to stay in the caches are gathered into a row buffer and streamed past the
-// caches, which spares the memory traffic of reading destination lines first.
+// exactly the pixels of stepping sx and sy column by column. Levels that gather
+// through source windows turn the table into windows once per call. Outputs
+// too large to stay in the caches are gathered into a row buffer and streamed
+// past the caches, which spares the memory traffic of reading destination
+// lines first.
 #include <algorithm>
 #include <new>
 #include <type_traits>

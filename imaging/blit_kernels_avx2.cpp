@@ -150,7 +150,8 @@ inline __m256i gather8(const uint8_t *row, const int32_t *cols) {
 template <int Span>
 inline bool fromWindow(const uint8_t *row, const int32_t *cols, int32_t lastBase, __m256i &v) {
     int32_t base = std::min(cols[0], lastBase);
-    __m256i idx = _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(cols)), _mm256_set1_epi32(base));
+    __m256i idx =
+        _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(cols)), _mm256_set1_epi32(base));
     if (!_mm256_testz_si256(idx, _mm256_set1_epi32(~(Span - 1)))) return false;
     const uint8_t *window = row + 4 * ptrdiff_t(base);
     _mm_prefetch(reinterpret_cast<const char *>(window + PrefetchAhead), _MM_HINT_T0);
