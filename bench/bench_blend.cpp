@@ -2,7 +2,9 @@
 // yardsticks they are measured against, and the ratios between them:
 //   AlphaBlendBitmapZT (software 32 onto native 32) vs pixman OVER, a8r8g8b8 onto x8r8g8b8
 //   CopyBitmapZT (32 to 32) vs memcpy of the same bytes
-//   ScaleBitmapZT to 1280 x 720 and 3840 x 2160 vs a plain 16.16 loop and libswscale SWS_POINT
+//   the blend rows of each kernel level vs the same pixman OVER
+//   ScaleBitmapZT to 1280 x 720 and 3840 x 2160 vs a plain 16.16 loop, memcpy of
+//   the output bytes and libswscale SWS_POINT
 // Source alpha is uniform random, so neither side lives on its transparent or
 // opaque shortcuts. ZT_BLIT_LEVEL=scalar or sse2 caps the library's kernels.
 // On a busy machine run with --benchmark_repetitions=6
@@ -94,6 +96,30 @@ void BM_Blend_PixmanOver(benchmark::State &state) {
 }
 BENCHMARK(BM_Blend_PixmanOver)->Args({Width, Height})->Args({512, 128})->Unit(benchmark::kMicrosecond);
 #endif
+
+// The blend rows of one kernel level on the same frames, so one run compares
+// every level this processor offers with pixman.
+void BM_Blend_Level(benchmark::State &state) {
+    Library lib;
+    const zt::blit::Kernels *k = zt::blit::kernelsFor(zt::blit::Level(state.range(0)));
+    if (!k) return state.SkipWithError("level not available on this processor");
+    ZTBitmap *src = frame(Width, Height);
+    ZTNativeBitmap *dst = nativeFrame(Width, Height);
+    for (auto _ : state) {
+        // Bottom row first, as AlphaBlendBitmapZT walks a bottom-up destination.
+        for (long y = Height - 1; y >= 0; --y)
+            k->blend(src->pixels + y * src->bytesPerRow, dst->pixels + dst->firstRowOffset + y * dst->rowStep,
+                     size_t(Width));
+        benchmark::ClobberMemory();
+    }
+    countPixels(state, Width * Height);
+    FreeBitmapZT(src);
+    FreeBitmapZT(dst);
+}
+BENCHMARK(BM_Blend_Level)
+    ->Arg(int(zt::blit::Level::SSE2))
+    ->Arg(int(zt::blit::Level::AVX2))
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_AlphaCopy_ZT(benchmark::State &state) {
     Library lib;
@@ -204,6 +230,19 @@ void BM_Scale_Plain(benchmark::State &state) {
 }
 BENCHMARK(BM_Scale_Plain)->Args({1280, 720})->Args({3840, 2160})->Unit(benchmark::kMicrosecond);
 
+// The output bytes copied: what the scale writes, at memory speed.
+void BM_Scale_Memcpy(benchmark::State &state) {
+    size_t bytes = size_t(state.range(0) * state.range(1)) * 4;
+    std::vector<uint8_t> src(bytes), dst(bytes);
+    randomBytes(src.data(), src.size());
+    for (auto _ : state) {
+        std::memcpy(dst.data(), src.data(), bytes);
+        benchmark::ClobberMemory();
+    }
+    countPixels(state, state.range(0) * state.range(1));
+}
+BENCHMARK(BM_Scale_Memcpy)->Args({1280, 720})->Args({3840, 2160})->Unit(benchmark::kMicrosecond);
+
 #if defined(ZT_HAVE_SWSCALE)
 void BM_Scale_SwsPoint(benchmark::State &state) {
     int dw = int(state.range(0)), dh = int(state.range(1));
@@ -265,11 +304,17 @@ int main(int argc, char **argv) {
     }
     reporter.ratio("AlphaBlendBitmapZT vs pixman OVER", "BM_Blend_ZT/1920/1080", "BM_Blend_PixmanOver/1920/1080", 1.0);
     reporter.ratio("  in cache, 512 x 128", "BM_Blend_ZT/512/128", "BM_Blend_PixmanOver/512/128", 0);
+    reporter.ratio("  SSE2 blend rows vs pixman OVER", "BM_Blend_Level/" + std::to_string(int(zt::blit::Level::SSE2)),
+                   "BM_Blend_PixmanOver/1920/1080", 1.0);
+    reporter.ratio("  AVX2 blend rows vs pixman OVER", "BM_Blend_Level/" + std::to_string(int(zt::blit::Level::AVX2)),
+                   "BM_Blend_PixmanOver/1920/1080", 1.5);
     reporter.ratio("CopyBitmapZT vs memcpy", "BM_Copy_ZT", "BM_Copy_Memcpy", 0.8);
     for (const char *size : {"1280/720", "3840/2160"}) {
         std::string zt = std::string("BM_Scale_ZT/") + size, ztn = std::string("BM_ScaleToNative_ZT/") + size;
         std::string plain = std::string("BM_Scale_Plain/") + size, sws = std::string("BM_Scale_SwsPoint/") + size;
-        reporter.ratio((std::string("ScaleBitmapZT vs plain loop, ") + size).c_str(), zt, plain, 1.3);
+        reporter.ratio((std::string("ScaleBitmapZT vs plain loop, ") + size).c_str(), zt, plain, 2.5);
+        reporter.ratio((std::string("ScaleBitmapZT vs memcpy of the output, ") + size).c_str(), zt,
+                       std::string("BM_Scale_Memcpy/") + size, 0.5);
         reporter.ratio((std::string("ScaleBitmapZT vs swscale SWS_POINT, ") + size).c_str(), zt, sws, 0);
         reporter.ratio((std::string("  to native (fourth byte kept) vs plain loop, ") + size).c_str(), ztn, plain, 0);
     }

@@ -79,7 +79,7 @@ void AlphaBlendBitmapZT(const ZTBitmap *source, ZTNativeBitmap *destination, lon
     switch (dst.depth) {
     case 32: {
         zt::blit::RowFn blend = zt::blit::kernels().blend;
-        forEachRow(src, dst, a, [&](const uint8_t *s, uint8_t *d) { blend(s, d, size_t(a.w)); });
+        forEachRowRising(src, dst, a, [&](const uint8_t *s, uint8_t *d) { blend(s, d, size_t(a.w)); });
         break;
     }
     case 24: forEachRow(src, dst, a, [&](const uint8_t *s, uint8_t *d) { blendRow24(s, d, a.w); }); break;
@@ -100,7 +100,7 @@ void AlphaCopyBitmapZT(const ZTBitmap *source, ZTNativeBitmap *destination, unsi
     case 32: {
         zt::blit::BackgroundFn over = zt::blit::kernels().alphaCopy;
         uint32_t bgr = uint32_t(bg & 0x00FFFFFF);
-        forEachRow(src, dst, a, [&](const uint8_t *s, uint8_t *d) { over(s, d, size_t(a.w), bgr); });
+        forEachRowRising(src, dst, a, [&](const uint8_t *s, uint8_t *d) { over(s, d, size_t(a.w), bgr); });
         break;
     }
     case 24: forEachRow(src, dst, a, [&](const uint8_t *s, uint8_t *d) { alphaCopyRow24(s, d, a.w, bg); }); break;

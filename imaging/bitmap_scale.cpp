@@ -3,9 +3,11 @@
 // Each call computes the source column of every destination column once; each
 // destination row then gathers through that table, and a row that samples the
 // same source row as the one above it is copied from the row above. Both give
-// exactly the pixels of stepping sx and sy column by column. Outputs too large
-// to stay in the caches are gathered into a row buffer and streamed past the
-// caches, which spares the memory traffic of reading destination lines first.
+// exactly the pixels of stepping sx and sy column by column. Levels that gather
+// through source windows turn the table into windows once per call. Outputs
+// too large to stay in the caches are gathered into a row buffer and streamed
+// past the caches, which spares the memory traffic of reading destination
+// lines first.
 #include <algorithm>
 #include <new>
 #include <type_traits>
@@ -104,6 +106,42 @@ bool planScale(const Plane &src, const Plane &dst, const ZTRectT<long> *sourceRe
     return true;
 }
 
+// The window table of the column table for the chosen level, rebuilt per call.
+std::vector<int32_t> &windowTable() {
+    thread_local std::vector<int32_t> table;
+    return table;
+}
+
+// One of the four 32-bit gathers of `k` as gather(srcRow, cols, dstRow, n):
+// through the level's windows when it has them (prepared here from the plan's
+// table), else the plain form.
+struct Gather32 {
+    zt::blit::GatherFn plain = nullptr;
+    zt::blit::WindowGatherFn windowed = nullptr;
+    const int32_t *windows = nullptr;
+
+    Gather32(const zt::blit::Kernels &k, const ScalePlan &plan, zt::blit::GatherFn p, zt::blit::WindowGatherFn w)
+        : plain(p) {
+        if (!w || !k.prepareWindows) return;
+        std::vector<int32_t> &table = windowTable();
+        size_t n = size_t(plan.width());
+        try {
+            table.resize(zt::blit::windowInts(n));
+        } catch (const std::bad_alloc &) {
+            return;
+        }
+        k.prepareWindows(plan.cols, n, table.data());
+        windowed = w;
+        windows = table.data();
+    }
+    void operator()(const uint8_t *row, const int32_t *cols, uint8_t *d, size_t n) const {
+        if (windowed)
+            windowed(row, cols, windows, d, n);
+        else
+            plain(row, cols, d, n);
+    }
+};
+
 // Runs gather(srcRow, cols, dstRow, n) for rows that sample a new source row and
 // repeat(rowAbove, dstRow, n) for rows that sample the same one as the row above.
 template <class Gather, class Repeat>
@@ -127,7 +165,7 @@ void scaleRows(const Plane &src, const Plane &dst, const ScalePlan &plan, Gather
 
 // As scaleRows for a 32-bit destination whose pixels the gather writes whole;
 // large outputs go through the row buffer and streaming stores.
-void scaleRows32(const Plane &src, const Plane &dst, const ScalePlan &plan, zt::blit::GatherFn gather) {
+void scaleRows32(const Plane &src, const Plane &dst, const ScalePlan &plan, const Gather32 &gather) {
     const size_t n = size_t(plan.width());
     const size_t bytes = n * 4 * size_t(plan.endRow - plan.firstRow);
     std::vector<uint8_t> &buffer = rowBuffer();
@@ -203,9 +241,10 @@ void ScaleBitmapZT(const ZTBitmap *source, ZTBitmap *destination, const ZTRectT<
     Plane src, dst;
     ScalePlan plan;
     if (!prepare(source, destination, sourceRect, destRect, src, dst, plan)) return;
-    if (src.depth == 32)
-        scaleRows32(src, dst, plan, zt::blit::kernels().gather);
-    else if (src.depth == 64)
+    if (src.depth == 32) {
+        const zt::blit::Kernels &k = zt::blit::kernels();
+        scaleRows32(src, dst, plan, Gather32(k, plan, k.gather, k.windowGather));
+    } else if (src.depth == 64)
         scaleRows(src, dst, plan, gatherWide<8>, repeatWhole<8>);
     else if (src.depth == 128)
         scaleRows(src, dst, plan, gatherWide<16>, repeatWhole<16>);
@@ -221,7 +260,8 @@ void ScaleBitmapZT(const ZTNativeBitmap *source, ZTNativeBitmap *destination, co
     if (!prepare(source, destination, sourceRect, destRect, src, dst, plan)) return;
     if (src.depth == 32 && dst.depth == 32) {
         const zt::blit::Kernels &k = zt::blit::kernels();
-        return scaleRows(src, dst, plan, k.gatherKeepFourth, k.keepFourth);
+        return scaleRows(src, dst, plan, Gather32(k, plan, k.gatherKeepFourth, k.windowGatherKeepFourth),
+                         k.keepFourth);
     }
     withNativeFormat(src.depth, [&](auto s) {
         withNativeFormat(dst.depth, [&](auto d) { scaleConverting<decltype(s), decltype(d)>(src, dst, plan); });
@@ -236,7 +276,8 @@ void ScaleBitmapZT(const ZTBitmap *source, ZTNativeBitmap *destination, const ZT
     if (!prepare(source, destination, sourceRect, destRect, src, dst, plan)) return;
     if (dst.depth == 32) {
         const zt::blit::Kernels &k = zt::blit::kernels();
-        return scaleRows(src, dst, plan, k.gatherSoftToNative, k.keepFourth);
+        return scaleRows(src, dst, plan, Gather32(k, plan, k.gatherSoftToNative, k.windowGatherSoftToNative),
+                         k.keepFourth);
     }
     withNativeFormat(dst.depth, [&](auto d) { scaleConverting<Soft32, decltype(d)>(src, dst, plan); });
 }
@@ -247,7 +288,9 @@ void ScaleBitmapZT(const ZTNativeBitmap *source, ZTBitmap *destination, const ZT
     Plane src, dst;
     ScalePlan plan;
     if (!prepare(source, destination, sourceRect, destRect, src, dst, plan)) return;
-    if (src.depth == 32)
-        return scaleRows32(src, dst, plan, zt::blit::kernels().gatherNativeToSoft);
+    if (src.depth == 32) {
+        const zt::blit::Kernels &k = zt::blit::kernels();
+        return scaleRows32(src, dst, plan, Gather32(k, plan, k.gatherNativeToSoft, k.windowGatherNativeToSoft));
+    }
     withNativeFormat(src.depth, [&](auto s) { scaleConverting<decltype(s), Soft32>(src, dst, plan); });
 }

@@ -80,6 +80,32 @@ void forEachRow(const Plane &src, const Plane &dst, const CopyArea &a, RowOp &&r
     for (long y = 0; y < a.h; ++y, s += src.step, d += dst.step) row(s, d);
 }
 
+// Whether the memory of two planes' rows lies apart.
+inline bool planesApart(const Plane &a, const Plane &b) {
+    auto span = [](const Plane &p, uintptr_t &low, uintptr_t &high) {
+        uintptr_t first = reinterpret_cast<uintptr_t>(p.row(0));
+        uintptr_t last = reinterpret_cast<uintptr_t>(p.row(p.height > 0 ? p.height - 1 : 0));
+        low = first < last ? first : last;
+        high = (first < last ? last : first) + uintptr_t(p.width) * uintptr_t(p.bpp);
+    };
+    uintptr_t aLow, aHigh, bLow, bHigh;
+    span(a, aLow, aHigh);
+    span(b, bLow, bHigh);
+    return aHigh <= bLow || bHigh <= aLow;
+}
+
+// As forEachRow, in the order that walks the destination's memory upwards: the
+// rows of a bottom-up destination that are read and written then stream
+// forwards, which the caches follow far better. Planes whose memory overlaps
+// keep the top-down order.
+template <class RowOp>
+void forEachRowRising(const Plane &src, const Plane &dst, const CopyArea &a, RowOp &&row) {
+    if (dst.step >= 0 || a.h <= 1 || !planesApart(src, dst)) return forEachRow(src, dst, a, row);
+    const uint8_t *s = src.at(a.sx, a.sy + a.h - 1);
+    uint8_t *d = dst.at(a.dx, a.dy + a.h - 1);
+    for (long y = 0; y < a.h; ++y, s -= src.step, d -= dst.step) row(s, d);
+}
+
 // Converts n pixels from format S to format D through blue-green-red.
 template <class S, class D>
 void convertRow(const uint8_t *s, uint8_t *d, long n) {

@@ -70,6 +70,16 @@ using BackgroundFn = void (*)(const uint8_t *src, uint8_t *dst, size_t n, uint32
 // dst[i] from source pixel cols[i] of one source row.
 using GatherFn = void (*)(const uint8_t *srcRow, const int32_t *cols, uint8_t *dst, size_t n);
 
+// A column table prepared once for the window gathers of a level: per block of
+// eight columns the first source column of a 16-pixel window holding all eight
+// (or -1 where the block is gathered column by column), then their eight places
+// in it. windowInts(n) ints for n columns.
+constexpr size_t windowInts(size_t n) { return n / 8 * 9; }
+using PrepareWindowsFn = void (*)(const int32_t *cols, size_t n, int32_t *windows);
+// As GatherFn, through the windows prepared from the same cols.
+using WindowGatherFn = void (*)(const uint8_t *srcRow, const int32_t *cols, const int32_t *windows, uint8_t *dst,
+                                size_t n);
+
 struct Kernels {
     const char *name;
     RowFn softToNative;        // copy, fourth byte kept
@@ -82,6 +92,12 @@ struct Kernels {
     GatherFn gatherNativeToSoft;
     GatherFn gatherKeepFourth;
     RowFn stream;              // copy with stores that bypass the caches (ends with a store fence)
+    // Window gathers, the same four conversions; all null on levels without them.
+    PrepareWindowsFn prepareWindows;
+    WindowGatherFn windowGather;
+    WindowGatherFn windowGatherSoftToNative;
+    WindowGatherFn windowGatherNativeToSoft;
+    WindowGatherFn windowGatherKeepFourth;
 };
 
 enum class Level { Scalar, SSE2, AVX2 };

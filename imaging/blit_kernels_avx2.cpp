@@ -1,7 +1,10 @@
-// AVX2 kernels: eight pixels per step. The scale gathers stay with the SSE2
-// level: hardware gathers are slower than four plain loads on many processors.
+// AVX2 kernels: eight pixels per step. The scale gathers use permutes within a
+// window of source pixels: hardware gathers are slower than plain loads on many
+// processors.
 // Compiled for AVX2 function by function (the pragmas below), and only chosen on
 // processors that report AVX2. Results equal the per-pixel rules of blit_kernels.h.
+#include <algorithm>
+
 #include "imaging/blit_kernels.h"
 
 #if defined(__x86_64__)
@@ -75,20 +78,47 @@ void keepFourthRow(const uint8_t *src, uint8_t *dst, size_t n) {
     for (; i < n; ++i) storePixel(dst + 4 * i, keepFourth(loadPixel(src + 4 * i), loadPixel(dst + 4 * i)));
 }
 
+// Each channel is blended in the low byte of a 16-bit lane beside the matching
+// channel of the destination: lanes (blue, red) and (green, -) per pixel, so
+// the source needs one byte shuffle per lane set instead of a reversal and
+// widening. An alpha of 0 takes 256 as its complement, which gives the
+// destination as it is: (0 x s + under x 256) >> 8.
+inline __m256i blend8(__m256i s, __m256i d, __m256i &transparent) {
+    const __m256i blueRed = _mm256_setr_epi8(3, -1, 1, -1, 7, -1, 5, -1, 11, -1, 9, -1, 15, -1, 13, -1,  //
+                                             3, -1, 1, -1, 7, -1, 5, -1, 11, -1, 9, -1, 15, -1, 13, -1);
+    const __m256i green = _mm256_setr_epi8(2, -1, -1, -1, 6, -1, -1, -1, 10, -1, -1, -1, 14, -1, -1, -1,  //
+                                           2, -1, -1, -1, 6, -1, -1, -1, 10, -1, -1, -1, 14, -1, -1, -1);
+    const __m256i alpha = _mm256_setr_epi8(0, -1, 0, -1, 4, -1, 4, -1, 8, -1, 8, -1, 12, -1, 12, -1,  //
+                                           0, -1, 0, -1, 4, -1, 4, -1, 8, -1, 8, -1, 12, -1, 12, -1);
+    __m256i a = _mm256_shuffle_epi8(s, alpha);
+    transparent = _mm256_cmpeq_epi16(a, _mm256_setzero_si256());
+    __m256i ia = _mm256_sub_epi16(_mm256_sub_epi16(_mm256_set1_epi16(255), a), transparent);
+    __m256i br = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_shuffle_epi8(s, blueRed), a),
+                                  _mm256_mullo_epi16(_mm256_and_si256(d, _mm256_set1_epi32(0x00FF00FF)), ia));
+    __m256i g = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_shuffle_epi8(s, green), a),
+                                 _mm256_mullo_epi16(_mm256_srli_epi16(d, 8), ia));
+    // Green from the second lane set, the fourth byte from the destination.
+    __m256i gx = _mm256_and_si256(_mm256_blend_epi16(g, d, 0xAA), _mm256_set1_epi32(int(0xFF00FF00u)));
+    return _mm256_or_si256(_mm256_srli_epi16(br, 8), gx);
+}
+
 void blendRow(const uint8_t *src, uint8_t *dst, size_t n) {
     size_t i = 0;
-    const __m256i alphaByte = _mm256_set1_epi32(0xFF);
-    for (; i + 8 <= n; i += 8) {
+    for (; i + 16 <= n; i += 16) {
         _mm_prefetch(reinterpret_cast<const char *>(src + 4 * i + PrefetchAhead), _MM_HINT_T0);
         _mm_prefetch(reinterpret_cast<const char *>(dst + 4 * i + PrefetchAhead), _MM_HINT_T0);
-        __m256i s = load(src + 4 * i);
-        __m256i transparent = _mm256_cmpeq_epi32(_mm256_and_si256(s, alphaByte), _mm256_setzero_si256());
-        unsigned mask = unsigned(_mm256_movemask_epi8(transparent));
-        if (mask == 0xFFFFFFFFu) continue;
-        __m256i d = load(dst + 4 * i);
-        __m256i r = withFourthOf(mixBytes(bswap32(s), d, spreadAlpha(s)), d);
-        if (mask) r = _mm256_blendv_epi8(r, d, transparent);
-        store(dst + 4 * i, r);
+        __m256i t0, t1;
+        __m256i r0 = blend8(load(src + 4 * i), load(dst + 4 * i), t0);
+        __m256i r1 = blend8(load(src + 4 * i + 32), load(dst + 4 * i + 32), t1);
+        // Runs of clear pixels are left unwritten (writing them would change nothing).
+        if (_mm256_movemask_epi8(_mm256_and_si256(t0, t1)) == -1) continue;
+        store(dst + 4 * i, r0);
+        store(dst + 4 * i + 32, r1);
+    }
+    for (; i + 8 <= n; i += 8) {
+        __m256i t;
+        __m256i r = blend8(load(src + 4 * i), load(dst + 4 * i), t);
+        if (_mm256_movemask_epi8(t) != -1) store(dst + 4 * i, r);
     }
     for (; i < n; ++i) storePixel(dst + 4 * i, blendOver(loadPixel(src + 4 * i), loadPixel(dst + 4 * i)));
 }
@@ -102,6 +132,125 @@ void alphaCopyRow(const uint8_t *src, uint8_t *dst, size_t n, uint32_t bgr) {
         store(dst + 4 * i, withFourthOf(r, load(dst + 4 * i)));
     }
     for (; i < n; ++i) storePixel(dst + 4 * i, alphaOver(loadPixel(src + 4 * i), bgr, loadPixel(dst + 4 * i)));
+}
+
+// Nearest-neighbour gathers. Eight destination columns whose source columns lie
+// within one 16-pixel window take two loads and two permutes; scale factors
+// above 2 (and tables that jump about) gather pixel by pixel. The window starts
+// at the block's first column, or earlier near the row's end, and always lies
+// between the table's first and last columns, so it never reads outside the
+// pixels the table names.
+inline __m256i gather8(const uint8_t *row, const int32_t *cols) {
+    auto at = [&](int k) { return int(loadPixel(row + 4 * ptrdiff_t(cols[k]))); };
+    return _mm256_setr_epi32(at(0), at(1), at(2), at(3), at(4), at(5), at(6), at(7));
+}
+
+// Eight pixels from the window of Span (8 or 16) source pixels at or before
+// cols[0]; false when a column lies outside it.
+template <int Span>
+inline bool fromWindow(const uint8_t *row, const int32_t *cols, int32_t lastBase, __m256i &v) {
+    int32_t base = std::min(cols[0], lastBase);
+    __m256i idx =
+        _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(cols)), _mm256_set1_epi32(base));
+    if (!_mm256_testz_si256(idx, _mm256_set1_epi32(~(Span - 1)))) return false;
+    const uint8_t *window = row + 4 * ptrdiff_t(base);
+    _mm_prefetch(reinterpret_cast<const char *>(window + PrefetchAhead), _MM_HINT_T0);
+    v = _mm256_permutevar8x32_epi32(load(window), idx);
+    if constexpr (Span == 16) {
+        // Columns 8-15 of the window: the lane's bit 3, moved to its sign, picks them.
+        __m256i w = _mm256_permutevar8x32_epi32(load(window + 32), idx);
+        v = _mm256_castps_si256(_mm256_blendv_ps(_mm256_castsi256_ps(v), _mm256_castsi256_ps(w),
+                                                 _mm256_castsi256_ps(_mm256_slli_epi32(idx, 28))));
+    }
+    return true;
+}
+
+// put(pixels, out) stores eight gathered pixels; rule(pixel, out) one of the rest.
+// Tables that step by at most one column take 8-pixel windows, the others 16.
+template <class Put, class Rule>
+inline void gatherRows(const uint8_t *row, const int32_t *cols, uint8_t *dst, size_t n, Put put, Rule rule) {
+    size_t i = 0;
+    const int64_t span = n ? int64_t(cols[n - 1]) - cols[0] : 0;
+    auto windows = [&]<int Span>() {
+        const int32_t lastBase = cols[n - 1] - (Span - 1);
+        for (; i + 8 <= n; i += 8) {
+            __m256i v;
+            if (!fromWindow<Span>(row, cols + i, lastBase, v)) v = gather8(row, cols + i);
+            put(v, dst + 4 * i);
+        }
+    };
+    if (n >= 8 && span >= 15 && span <= int64_t(n)) windows.template operator()<8>();
+    else if (n >= 8 && span >= 15) windows.template operator()<16>();
+    for (; i + 8 <= n; i += 8) put(gather8(row, cols + i), dst + 4 * i);
+    for (; i < n; ++i) storePixel(dst + 4 * i, rule(loadPixel(row + 4 * ptrdiff_t(cols[i])), dst + 4 * i));
+}
+
+void prepareWindows(const int32_t *cols, size_t n, int32_t *windows) {
+    if (n < 8) return;
+    const int32_t first = cols[0], last = cols[n - 1];
+    const bool fits = int64_t(last) - first >= 15;
+    for (size_t j = 0; j < n / 8; ++j, windows += 9) {
+        const int32_t *c = cols + 8 * j;
+        int32_t base = fits ? std::min(c[0], last - 15) : -1;
+        for (int k = 0; k < 8 && base >= 0; ++k)
+            if (c[k] < base || c[k] - base > 15) base = -1;
+        windows[0] = base;
+        // Bit 3 of a place, copied to the sign, picks the window's second half.
+        for (int k = 0; k < 8; ++k) {
+            uint32_t place = base >= 0 ? uint32_t(c[k] - base) : 0;
+            windows[1 + k] = int32_t(place | (place & 8 ? 0x80000000u : 0));
+        }
+    }
+}
+
+template <class Put, class Rule>
+inline void windowRows(const uint8_t *row, const int32_t *cols, const int32_t *windows, uint8_t *dst, size_t n,
+                       Put put, Rule rule) {
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8, windows += 9) {
+        __m256i v;
+        if (windows[0] < 0) {
+            v = gather8(row, cols + i);
+        } else {
+            const uint8_t *window = row + 4 * ptrdiff_t(windows[0]);
+            __m256i idx = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(windows + 1));
+            _mm_prefetch(reinterpret_cast<const char *>(window + PrefetchAhead), _MM_HINT_T0);
+            __m256i lo = _mm256_permutevar8x32_epi32(load(window), idx);
+            __m256i hi = _mm256_permutevar8x32_epi32(load(window + 32), idx);
+            v = _mm256_castps_si256(
+                _mm256_blendv_ps(_mm256_castsi256_ps(lo), _mm256_castsi256_ps(hi), _mm256_castsi256_ps(idx)));
+        }
+        put(v, dst + 4 * i);
+    }
+    for (; i < n; ++i) storePixel(dst + 4 * i, rule(loadPixel(row + 4 * ptrdiff_t(cols[i])), dst + 4 * i));
+}
+
+// The four conversions of the gathers: eight pixels at once and one at a time.
+struct PlainPut {
+    void operator()(__m256i v, uint8_t *out) const { store(out, v); }
+    uint32_t operator()(uint32_t p, const uint8_t *) const { return p; }
+};
+struct SoftToNativePut {
+    void operator()(__m256i v, uint8_t *out) const { store(out, withFourthOf(bswap32(v), load(out))); }
+    uint32_t operator()(uint32_t p, const uint8_t *out) const { return softToNative(p, loadPixel(out)); }
+};
+struct NativeToSoftPut {
+    void operator()(__m256i v, uint8_t *out) const { store(out, _mm256_or_si256(bswap32(v), _mm256_set1_epi32(0xFF))); }
+    uint32_t operator()(uint32_t p, const uint8_t *) const { return nativeToSoft(p); }
+};
+struct KeepFourthPut {
+    void operator()(__m256i v, uint8_t *out) const { store(out, withFourthOf(v, load(out))); }
+    uint32_t operator()(uint32_t p, const uint8_t *out) const { return keepFourth(p, loadPixel(out)); }
+};
+
+template <class P>
+void windowGatherRow(const uint8_t *row, const int32_t *cols, const int32_t *windows, uint8_t *dst, size_t n) {
+    windowRows(row, cols, windows, dst, n, P{}, P{});
+}
+
+template <class P>
+void gatherRow(const uint8_t *row, const int32_t *cols, uint8_t *dst, size_t n) {
+    gatherRows(row, cols, dst, n, P{}, P{});
 }
 
 // Non-temporal stores need aligned destinations: plain stores up to the first
@@ -130,9 +279,11 @@ void streamRow(const uint8_t *src, uint8_t *dst, size_t n) {
 namespace zt::blit {
 
 const Kernels *avx2Kernels() {
-    static const Kernels k{"avx2",   softToNativeRow, nativeToSoftRow, keepFourthRow,
-                           blendRow, alphaCopyRow,    nullptr,         nullptr,
-                           nullptr,  nullptr,         streamRow};
+    static const Kernels k{"avx2",    softToNativeRow,       nativeToSoftRow,       keepFourthRow,
+                           blendRow,  alphaCopyRow,          gatherRow<PlainPut>,   gatherRow<SoftToNativePut>,
+                           gatherRow<NativeToSoftPut>, gatherRow<KeepFourthPut>, streamRow,
+                           prepareWindows,        windowGatherRow<PlainPut>, windowGatherRow<SoftToNativePut>,
+                           windowGatherRow<NativeToSoftPut>, windowGatherRow<KeepFourthPut>};
     return &k;
 }
 

@@ -53,7 +53,8 @@ void streamRow(const uint8_t *src, uint8_t *dst, size_t n) { std::memcpy(dst, sr
 const Kernels &scalarKernels() {
     static const Kernels k{"scalar",       softToNativeRow, nativeToSoftRow,       keepFourthRow,
                            blendRow,       alphaCopyRow,    gatherRow,             gatherSoftToNativeRow,
-                           gatherNativeToSoftRow, gatherKeepFourthRow,   streamRow};
+                           gatherNativeToSoftRow, gatherKeepFourthRow,   streamRow,
+                           nullptr, nullptr, nullptr, nullptr, nullptr};
     return k;
 }
 

@@ -4,6 +4,7 @@
 
 #if defined(__x86_64__) || defined(__SSE2__)
 #include <emmintrin.h>
+#include <xmmintrin.h>
 
 namespace zt::blit {
 namespace {
@@ -57,23 +58,52 @@ void keepFourthRow(const uint8_t *src, uint8_t *dst, size_t n) {
     for (; i < n; ++i) storePixel(dst + 4 * i, keepFourth(loadPixel(src + 4 * i), loadPixel(dst + 4 * i)));
 }
 
+// The blend keeps every channel in the low byte of a 16-bit lane beside the
+// matching channel of the destination, so it needs neither byte reversal nor
+// widening of whole pixels: per pixel the lanes are (blue, red) and (green, -),
+// and the results are put back in place with shifts and masks.
+//   s  bytes alpha red green blue; rotated by 16 bits: green blue alpha red
+//   d  bytes blue green red fourth
+// An alpha of 0 takes 256 as its complement, which gives the destination as it
+// is: (0 x s + under x 256) >> 8.
+inline __m128i blend4(__m128i s, __m128i d, __m128i &transparent) {
+    const __m128i lowBytes = _mm_set1_epi32(0x00FF00FF);
+    __m128i rot = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, _MM_SHUFFLE(2, 3, 0, 1)), _MM_SHUFFLE(2, 3, 0, 1));
+    __m128i sGreen = _mm_and_si128(rot, lowBytes);  // (green, alpha)
+    __m128i sBlueRed = _mm_srli_epi16(rot, 8);      // (blue, red)
+    __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(sGreen, _MM_SHUFFLE(3, 3, 1, 1)), _MM_SHUFFLE(3, 3, 1, 1));
+    transparent = _mm_cmpeq_epi16(a, _mm_setzero_si128());
+    __m128i ia = _mm_sub_epi16(_mm_sub_epi16(_mm_set1_epi16(255), a), transparent);
+    __m128i blueRed = _mm_add_epi16(_mm_mullo_epi16(sBlueRed, a), _mm_mullo_epi16(_mm_and_si128(d, lowBytes), ia));
+    __m128i green = _mm_add_epi16(_mm_mullo_epi16(sGreen, a), _mm_mullo_epi16(_mm_srli_epi16(d, 8), ia));
+    __m128i r = _mm_or_si128(_mm_srli_epi16(blueRed, 8), _mm_and_si128(green, _mm_set1_epi32(0x0000FF00)));
+    return _mm_or_si128(r, _mm_and_si128(d, _mm_set1_epi32(int(FourthByte))));
+}
+
+// Bytes ahead of the current pixels that the blend asks the caches for.
+constexpr size_t PrefetchAhead = 512;
+
 void blendRow(const uint8_t *src, uint8_t *dst, size_t n) {
     size_t i = 0;
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i alphaByte = _mm_set1_epi32(0xFF);
+    for (; i + 16 <= n; i += 16) {
+        _mm_prefetch(reinterpret_cast<const char *>(src + 4 * i + PrefetchAhead), _MM_HINT_T0);
+        _mm_prefetch(reinterpret_cast<const char *>(dst + 4 * i + PrefetchAhead), _MM_HINT_T0);
+        __m128i t0, t1, t2, t3;
+        __m128i r0 = blend4(load(src + 4 * i), load(dst + 4 * i), t0);
+        __m128i r1 = blend4(load(src + 4 * i + 16), load(dst + 4 * i + 16), t1);
+        __m128i r2 = blend4(load(src + 4 * i + 32), load(dst + 4 * i + 32), t2);
+        __m128i r3 = blend4(load(src + 4 * i + 48), load(dst + 4 * i + 48), t3);
+        // Runs of clear pixels are left unwritten (writing them would change nothing).
+        if (_mm_movemask_epi8(_mm_and_si128(_mm_and_si128(t0, t1), _mm_and_si128(t2, t3))) == 0xFFFF) continue;
+        store(dst + 4 * i, r0);
+        store(dst + 4 * i + 16, r1);
+        store(dst + 4 * i + 32, r2);
+        store(dst + 4 * i + 48, r3);
+    }
     for (; i + 4 <= n; i += 4) {
-        __m128i s = load(src + 4 * i);
-        __m128i transparent = _mm_cmpeq_epi32(_mm_and_si128(s, alphaByte), zero);
-        if (_mm_movemask_epi8(transparent) == 0xFFFF) continue;
-        __m128i d = load(dst + 4 * i);
-        __m128i sLo, aLo, sHi, aHi;
-        widenSource(_mm_unpacklo_epi8(s, zero), sLo, aLo);
-        widenSource(_mm_unpackhi_epi8(s, zero), sHi, aHi);
-        __m128i lo = mix(sLo, _mm_unpacklo_epi8(d, zero), aLo);
-        __m128i hi = mix(sHi, _mm_unpackhi_epi8(d, zero), aHi);
-        __m128i r = withFourthOf(_mm_packus_epi16(lo, hi), d);
-        r = _mm_or_si128(_mm_and_si128(transparent, d), _mm_andnot_si128(transparent, r));
-        store(dst + 4 * i, r);
+        __m128i t;
+        __m128i r = blend4(load(src + 4 * i), load(dst + 4 * i), t);
+        if (_mm_movemask_epi8(t) != 0xFFFF) store(dst + 4 * i, r);
     }
     for (; i < n; ++i) storePixel(dst + 4 * i, blendOver(loadPixel(src + 4 * i), loadPixel(dst + 4 * i)));
 }
@@ -144,7 +174,8 @@ void streamRow(const uint8_t *src, uint8_t *dst, size_t n) {
 const Kernels *sse2Kernels() {
     static const Kernels k{"sse2",   softToNativeRow, nativeToSoftRow,       keepFourthRow,
                            blendRow, alphaCopyRow,    gatherRow,             gatherSoftToNativeRow,
-                           gatherNativeToSoftRow, gatherKeepFourthRow, streamRow};
+                           gatherNativeToSoftRow, gatherKeepFourthRow, streamRow,
+                           nullptr, nullptr, nullptr, nullptr, nullptr};
     return &k;
 }
 

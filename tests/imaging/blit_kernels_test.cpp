@@ -1,5 +1,7 @@
 // Every vector kernel against the scalar reference: random pixels with extra
 // weight on 0x00 and 0xFF, every width from 1 to 70, odd byte offsets.
+#include <tuple>
+
 #include "imaging/blit_kernels.h"
 #include "imaging_fixture.h"
 
@@ -56,6 +58,11 @@ TEST(BlitKernels, LevelsAreComplete) {
                                (const void *)k->gatherSoftToNative, (const void *)k->gatherNativeToSoft,
                                (const void *)k->gatherKeepFourth, (const void *)k->stream})
             EXPECT_NE(fn, nullptr) << k->name;
+        // The window gathers come as a set or not at all.
+        const bool windows = k->prepareWindows;
+        for (const void *fn : {(const void *)k->windowGather, (const void *)k->windowGatherSoftToNative,
+                               (const void *)k->windowGatherNativeToSoft, (const void *)k->windowGatherKeepFourth})
+            EXPECT_EQ(fn != nullptr, windows) << k->name;
     }
     EXPECT_NE(kernels().name, nullptr);
 }
@@ -86,6 +93,67 @@ TEST(BlitKernels, GatherKernelsEqualTheScalarRules) {
         compareRows(name, [member](const Kernels &k, const uint8_t *s, const int32_t *cols, uint8_t *d, size_t n) {
             (k.*member)(s, cols, d, n);
         });
+    }
+    using WindowGather = WindowGatherFn Kernels::*;
+    for (auto [name, member, plain] :
+         {std::tuple<const char *, WindowGather, Gather>{"windowGather", &Kernels::windowGather, &Kernels::gather},
+          {"windowGatherSoftToNative", &Kernels::windowGatherSoftToNative, &Kernels::gatherSoftToNative},
+          {"windowGatherNativeToSoft", &Kernels::windowGatherNativeToSoft, &Kernels::gatherNativeToSoft},
+          {"windowGatherKeepFourth", &Kernels::windowGatherKeepFourth, &Kernels::gatherKeepFourth}}) {
+        compareRows(name, [member, plain](const Kernels &k, const uint8_t *s, const int32_t *cols, uint8_t *d,
+                                          size_t n) {
+            if (!k.prepareWindows) return (k.*plain)(s, cols, d, n);
+            std::vector<int32_t> windows(windowInts(n));
+            k.prepareWindows(cols, n, windows.data());
+            (k.*member)(s, cols, windows.data(), d, n);
+        });
+    }
+}
+
+// The tables the scaler builds: 16.16 steps from a start column, rising. Down
+// to a third and up to four times, so the gathers take their window paths, the
+// fallback for steps above 2 and the windows moved back at the row's end. The
+// source row holds exactly the pixels up to the last column, so a window read
+// past it shows up under the address sanitizer.
+TEST(BlitKernels, GatherKernelsFollowScaleTables) {
+    using Gather = GatherFn Kernels::*;
+    using WindowGather = WindowGatherFn Kernels::*;
+    const std::tuple<const char *, Gather, WindowGather> gathers[] = {
+        {"gather", &Kernels::gather, &Kernels::windowGather},
+        {"gatherSoftToNative", &Kernels::gatherSoftToNative, &Kernels::windowGatherSoftToNative},
+        {"gatherNativeToSoft", &Kernels::gatherNativeToSoft, &Kernels::windowGatherNativeToSoft},
+        {"gatherKeepFourth", &Kernels::gatherKeepFourth, &Kernels::windowGatherKeepFourth}};
+    const Kernels &scalar = *kernelsFor(Level::Scalar);
+    std::mt19937 rng(5);
+    for (Level level : vectorLevels()) {
+        const Kernels &k = *kernelsFor(level);
+        for (int64_t step : {21845, 32768, 43690, 65535, 65536, 98304, 131071, 131072, 196608, 262144})
+            for (size_t n : {size_t(1), size_t(7), size_t(8), size_t(15), size_t(16), size_t(33), size_t(70),
+                             size_t(203)})
+                for (size_t offset : {0, 1, 3}) {
+                    const int64_t start = int64_t(offset) * 40000 + 3 * 65536;
+                    std::vector<int32_t> cols(n);
+                    for (size_t x = 0; x < n; ++x) cols[x] = int32_t((start + int64_t(x) * step) >> 16);
+                    std::vector<uint8_t> src(offset + 4 * size_t(cols.back() + 1));
+                    fillRandom(src.data(), src.size(), rng);
+                    std::vector<uint8_t> dst(offset + 4 * n);
+                    std::vector<int32_t> windows(windowInts(n));
+                    if (k.prepareWindows) k.prepareWindows(cols.data(), n, windows.data());
+                    for (auto [name, member, windowed] : gathers) {
+                        fillRandom(dst.data(), dst.size(), rng);
+                        const std::vector<uint8_t> before = dst;
+                        std::vector<uint8_t> expected = dst;
+                        (scalar.*member)(src.data() + offset, cols.data(), expected.data() + offset, n);
+                        (k.*member)(src.data() + offset, cols.data(), dst.data() + offset, n);
+                        ASSERT_EQ(dst, expected) << name << " at " << k.name << ", step " << step << ", width " << n
+                                                 << ", offset " << offset;
+                        if (!k.prepareWindows) continue;
+                        dst = before;
+                        (k.*windowed)(src.data() + offset, cols.data(), windows.data(), dst.data() + offset, n);
+                        ASSERT_EQ(dst, expected) << name << " through windows at " << k.name << ", step " << step
+                                                 << ", width " << n << ", offset " << offset;
+                    }
+                }
     }
 }
 
