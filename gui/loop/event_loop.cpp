@@ -29,6 +29,7 @@ void runLevel() {
     // held advance).
     bool stepsJobs = level == 1 && (!modal || s.modalStepsJobs);
     s.modalStepsJobs = false;
+    platform::Message m;  // filled whole by every message taken
     for (;;) {
         deliverMouseQueue();
         if (!ZTEnv) break;
@@ -36,7 +37,6 @@ void runLevel() {
             s.modalEnd = false;
             break;
         }
-        platform::Message m;
         bool got;
         if (stepsJobs && s.nestedPumps == 0 && jobs::anyJobToStep()) {
             got = platform::getMessage(&m, 0);
