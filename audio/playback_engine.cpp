@@ -11,6 +11,7 @@
 #include "audio/playback_region.h"
 #include "foundation/subsystem_hooks.h"
 #include "zt_audio.h"
+#include "zt_integration.h"
 
 namespace zt::audio {
 
@@ -32,6 +33,7 @@ struct Engine {
     std::atomic<uint32_t> rateStep{65536};
     std::atomic<int32_t> position{0}, regionStart{0}, regionEnd{0}, timeOffset{0}, latency{0};
     const OutputDriver *driver = nullptr;
+    bool codecHeld = false;  // the editing system's codec is held for this playback
 
     // Output frames fed since the start; a position set while playing holds
     // until the frames fed after it are heard.
@@ -112,6 +114,13 @@ int64_t heardPosition(Engine &e) {
     return e.heardRing[heard % kHeardRing].load(std::memory_order_relaxed);
 }
 
+// Gives back the editing system's codec taken by the start. Caller holds the control lock.
+void releaseCodec(Engine &e) {
+    if (!e.codecHeld) return;
+    e.codecHeld = false;
+    ReleaseOndraCodecZT();
+}
+
 // Caller holds the control lock.
 void stopLocked(Engine &e) {
     if (!e.playing.load()) return;
@@ -119,6 +128,13 @@ void stopLocked(Engine &e) {
     e.playing.store(false);
     e.driver->stop();
     e.position.store(int32_t(rule(e, heard)));
+    releaseCodec(e);
+}
+
+// A start that failed once the codec was held gives it back, as a stop would.
+int failStart(Engine &e) {
+    releaseCodec(e);
+    return 0;
 }
 
 platform::AudioOutputFormat outputFormat(const ZTAudioFormat &format) {
@@ -169,8 +185,11 @@ int StartAudioPlaybackZT(int loop) {
     std::lock_guard guard(e.control);
     if (!e.buffer.load()) return 0;
     if (e.playing.load()) return 1;
+    // The editing system shares its codec with playback; it may refuse.
+    if (!RequestOndraCodecZT(5000)) return 0;
+    e.codecHeld = true;
     e.driver = &zt::audio::processOutputDriver(e.format);
-    if (!e.driver->open(e.format, e.feed)) return 0;
+    if (!e.driver->open(e.format, e.feed)) return zt::audio::failStart(e);
     // The volume scales the sound as it is queued, the prefill included.
     e.driver->setVolume(e.muted.load() ? 0.0 : e.volume.load());
     e.loop.store(loop != 0);
@@ -182,7 +201,7 @@ int StartAudioPlaybackZT(int loop) {
     e.lastHeard.store(0);
     if (!e.driver->prefill()) {
         e.driver->stop();
-        return 0;
+        return zt::audio::failStart(e);
     }
     // How far the prefill ran ahead, counted across any wrap of the region.
     int64_t fed = 0;
@@ -192,7 +211,7 @@ int StartAudioPlaybackZT(int loop) {
     e.position.store(remembered);
     if (!e.driver->start()) {
         e.driver->stop();
-        return 0;
+        return zt::audio::failStart(e);
     }
     e.driver->setVolume(e.muted.load() ? 0.0 : e.volume.load());
     e.playing.store(true);

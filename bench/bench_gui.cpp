@@ -1,13 +1,17 @@
 // The event loop and the painter, run headless on the offscreen driver:
 //   events delivered per second through HandleGUIZT (keys to the application,
-//   presses and releases on a custom gadget), input injected as SDL events;
+//   presses and releases on a custom gadget), input injected as SDL events,
+//   beside the same key events pushed and polled by a bare SDL loop (the
+//   ratio of the two is printed at the end; goal: the library at 0.5x the
+//   bare rate or better, that is at most 2x its time);
 //   the time to repaint and present a full 1920 x 1080 palette window of
-//   buttons and custom gadgets.
+//   600 buttons and custom gadgets (goal: under 4 ms).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 
 #include "gui/windows/native_windows.h"
+#include "support/ratio_reporter.h"
 #include "platform/sdl/sdl_state.h"
 #include "zt_gui.h"
 
@@ -16,9 +20,26 @@ namespace {
 long keysSeen = 0;
 long gadgetsSeen = 0;
 
+// F6 released after a batch: everything before it has been delivered.
+constexpr uint32_t SentinelCode = ZTKEY_F1 + 5;
+
 void count(ZTEvent *e) {
+    if (e->kind == ZTEV_Key && e->code == SentinelCode) {
+        if (e->qualifiers & ZTQ_Released) ExitZT();
+        return;
+    }
     if (e->kind == ZTEV_Key) ++keysSeen;
     if (e->kind == ZTEV_Gadget) ++gadgetsSeen;
+}
+
+// Ends a batch: the application quits when the sentinel key reaches it, so
+// the loop delivers the whole batch in the same run.
+void pushSentinel(uint32_t window) {
+    SDL_Event e{};
+    e.type = SDL_KEYUP;
+    e.key.windowID = window;
+    e.key.keysym.sym = SDLK_F6;
+    SDL_PushEvent(&e);
 }
 
 int drawSelf(ZTCustomEvent *e) {
@@ -83,25 +104,51 @@ ZTPalette *showGrid(int columns, int rows, long width, long height) {
 
 uint32_t sdlWindowOf(ZTPalette *p) { return zt::gui::nativeOf(p->window)->sdlId; }
 
+constexpr long KeyBatch = 2000;
+
+void pushKeys(uint32_t window) {
+    for (long i = 0; i < KeyBatch; ++i) {
+        SDL_Event e{};  // alternately pressed and released
+        e.type = (i & 1) ? SDL_KEYUP : SDL_KEYDOWN;
+        e.key.windowID = window;
+        e.key.keysym.sym = SDLK_F5;
+        SDL_PushEvent(&e);
+    }
+}
+
+// The peer: the same key events pushed and taken back by SDL alone, with the
+// library's window open so SDL pumps the same video driver.
+void BM_KeyEventsThroughBareSDL(benchmark::State &state) {
+    Library library;
+    ZTPalette *p = showGrid(4, 2, 400, 200);
+    uint32_t window = sdlWindowOf(p);
+    long seen = 0;
+    for (auto _ : state) {
+        seen = 0;
+        pushKeys(window);
+        pushSentinel(window);
+        SDL_Event e;
+        while (SDL_PollEvent(&e))
+            if (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) ++seen;
+        benchmark::DoNotOptimize(seen);
+    }
+    state.SetItemsProcessed(state.iterations() * KeyBatch);
+    state.counters["events"] = double(seen);
+}
+BENCHMARK(BM_KeyEventsThroughBareSDL)->Unit(benchmark::kMillisecond);
+
 void BM_KeyEventsThroughHandleGUI(benchmark::State &state) {
     Library library;
     ZTPalette *p = showGrid(4, 2, 400, 200);
     uint32_t window = sdlWindowOf(p);
-    const long batch = 2000;
     for (auto _ : state) {
         keysSeen = 0;
-        for (long i = 0; i < batch; ++i) {
-            SDL_Event e{};
-            e.type = (i & 1) ? SDL_KEYUP : SDL_KEYDOWN;
-            e.key.windowID = window;
-            e.key.keysym.sym = SDLK_F5;
-            SDL_PushEvent(&e);
-        }
-        ExitZT();
+        pushKeys(window);
+        pushSentinel(window);
         HandleGUIZT();
         benchmark::DoNotOptimize(keysSeen);
     }
-    state.SetItemsProcessed(state.iterations() * batch);
+    state.SetItemsProcessed(state.iterations() * KeyBatch);
     state.counters["events"] = double(keysSeen);
 }
 BENCHMARK(BM_KeyEventsThroughHandleGUI)->Unit(benchmark::kMillisecond);
@@ -127,7 +174,7 @@ void BM_GadgetClicksThroughHandleGUI(benchmark::State &state) {
                 SDL_PushEvent(&e);
             }
         }
-        ExitZT();
+        pushSentinel(window);
         HandleGUIZT();
         benchmark::DoNotOptimize(gadgetsSeen);
     }
@@ -154,4 +201,12 @@ BENCHMARK(BM_RepaintFullHDPaletteWindow)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    // Time per batch of the same 2000 key events: 2.00x or less is 0.5x the bare rate or better.
+    reporter.printRatio("BM_KeyEventsThroughHandleGUI", "BM_KeyEventsThroughBareSDL");
+    benchmark::Shutdown();
+    return 0;
+}

@@ -660,6 +660,10 @@ public:
 
     int Start(void);
     void Stop(void);
+    // -15 (idle), -2, -1, 0, 1, 2 or 15 (time-critical); other values are
+    // ignored. A level the system refuses (raising a thread needs the right
+    // to) leaves the thread as it was with the error code ZTERR_AccessDenied;
+    // without a running thread the error code is ZTERR_General.
     void SetPriority(int priority);
     ztcApplication *GetApp(void) const { return app_; }
     int hasMultiProcessor(void) const { return multiProcessor_; }

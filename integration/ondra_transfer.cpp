@@ -1,7 +1,12 @@
 // The Ondra system's transfer library: found once through the machine value
 // of its main folder, complete only with all twelve entry points; and the
 // counted hold of the hardware codec the media layers borrow from it.
+//
+// The hold is taken by audio playback, which any thread may start, as well as
+// by the movie modules on the main thread: the loading, the counter and the
+// calls into the transfer library that go with it are serialised by one lock.
 #include <filesystem>
+#include <mutex>
 #include <string>
 #include <system_error>
 
@@ -48,6 +53,8 @@ struct TransferState {
 };
 
 TransferState Transfer;
+// Guards Transfer's loading, unloading and hold counter.
+std::mutex TransferLock;
 
 constexpr unsigned long NotAvailable = 7;
 
@@ -99,17 +106,42 @@ void loadTransferLibrary() {
     Transfer.complete = true;
 }
 
-}  // namespace
-
-void InitializeOVxferZT(void) {
+// Caller holds TransferLock.
+void initializeLocked() {
     if (Transfer.tried) return;
     Transfer.tried = true;
     loadTransferLibrary();
 }
 
-int IsOVxferLoadedZT(void) { return Transfer.complete ? 1 : 0; }
+// Caller holds TransferLock.
+void releaseLocked() {
+    --Transfer.holds;
+    initializeLocked();
+    if (Transfer.complete && Transfer.holds <= 0) Transfer.entries.setCodecAvailable();
+}
+
+// The entry point while the library is loaded and complete, else null; taken
+// under the lock, called outside it (the transfer library may take its time).
+template <class F>
+F entry(F EntryPoints::*slot) {
+    std::lock_guard<std::mutex> hold(TransferLock);
+    return Transfer.complete ? Transfer.entries.*slot : nullptr;
+}
+
+}  // namespace
+
+void InitializeOVxferZT(void) {
+    std::lock_guard<std::mutex> hold(TransferLock);
+    initializeLocked();
+}
+
+int IsOVxferLoadedZT(void) {
+    std::lock_guard<std::mutex> hold(TransferLock);
+    return Transfer.complete ? 1 : 0;
+}
 
 void UnloadOVxferZT(void) {
+    std::lock_guard<std::mutex> hold(TransferLock);
     if (Transfer.library) {
         if (Transfer.entries.shutDown) Transfer.entries.shutDown();
         zt::platform::closeCodeModule(Transfer.library);
@@ -126,47 +158,59 @@ int IsOndraInstalledZT(void) {
 }
 
 int RequestOndraCodecZT(unsigned long waitLimit) {
+    // The lock stays held while the editing system frees the codec, so a
+    // second holder never returns before the first one has it.
+    std::lock_guard<std::mutex> hold(TransferLock);
     ++Transfer.holds;
-    InitializeOVxferZT();
+    initializeLocked();
     if (!Transfer.complete || Transfer.holds > 1) return 1;
     if (Transfer.entries.freeResources(uint32_t(waitLimit)) != 0) return 1;
-    ReleaseOndraCodecZT();
+    releaseLocked();
     return 0;
 }
 
 void ReleaseOndraCodecZT(void) {
-    --Transfer.holds;
-    InitializeOVxferZT();
-    if (Transfer.complete && Transfer.holds <= 0) Transfer.entries.setCodecAvailable();
+    std::lock_guard<std::mutex> hold(TransferLock);
+    releaseLocked();
 }
 
 unsigned long OVxferLoadJobsZT(unsigned int *count) {
-    return Transfer.complete ? Transfer.entries.loadJobs(count) : NotAvailable;
+    auto f = entry(&EntryPoints::loadJobs);
+    return f ? f(count) : NotAvailable;
 }
 unsigned long OVxferEnumerateJobsZT(unsigned int index, JobInfo *info) {
-    return Transfer.complete ? Transfer.entries.enumerateJobs(index, info) : NotAvailable;
+    auto f = entry(&EntryPoints::enumerateJobs);
+    return f ? f(index, info) : NotAvailable;
 }
 unsigned long OVxferLoadBinsZT(unsigned int job, unsigned int *count) {
-    return Transfer.complete ? Transfer.entries.loadBins(job, count) : NotAvailable;
+    auto f = entry(&EntryPoints::loadBins);
+    return f ? f(job, count) : NotAvailable;
 }
 unsigned long OVxferEnumerateBinsZT(unsigned int index, BinInfo *info) {
-    return Transfer.complete ? Transfer.entries.enumerateBins(index, info) : NotAvailable;
+    auto f = entry(&EntryPoints::enumerateBins);
+    return f ? f(index, info) : NotAvailable;
 }
 unsigned long OVxferLoadBinRecordsZT(unsigned int bin, unsigned int *count) {
-    return Transfer.complete ? Transfer.entries.loadBinRecords(bin, count) : NotAvailable;
+    auto f = entry(&EntryPoints::loadBinRecords);
+    return f ? f(bin, count) : NotAvailable;
 }
 unsigned long OVxferEnumerateBinRecordsZT(unsigned int index, BinRecordInfo *info) {
-    return Transfer.complete ? Transfer.entries.enumerateBinRecords(index, info) : NotAvailable;
+    auto f = entry(&EntryPoints::enumerateBinRecords);
+    return f ? f(index, info) : NotAvailable;
 }
 unsigned long OVxferCreateBinZT(BinInfo *info) {
-    return Transfer.complete ? Transfer.entries.createBin(info) : NotAvailable;
+    auto f = entry(&EntryPoints::createBin);
+    return f ? f(info) : NotAvailable;
 }
 unsigned long OVxferCreateBinRecordZT(BinRecordInfo *info) {
-    return Transfer.complete ? Transfer.entries.createBinRecord(info) : NotAvailable;
+    auto f = entry(&EntryPoints::createBinRecord);
+    return f ? f(info) : NotAvailable;
 }
 unsigned long OVxferFreeResourcesZT(unsigned int waitLimit) {
-    return Transfer.complete ? Transfer.entries.freeResources(waitLimit) : NotAvailable;
+    auto f = entry(&EntryPoints::freeResources);
+    return f ? f(waitLimit) : NotAvailable;
 }
 unsigned long OVxferSetCodecAvailableZT(void) {
-    return Transfer.complete ? Transfer.entries.setCodecAvailable() : NotAvailable;
+    auto f = entry(&EntryPoints::setCodecAvailable);
+    return f ? f() : NotAvailable;
 }

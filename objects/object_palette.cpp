@@ -132,12 +132,23 @@ void ztcPalette::BuildUpPalette(void) {
 int ztcPalette::DoModal(int allowJobs) {
     if (!build()) return 0;
     zt::gui::LoopState &loop = zt::gui::loop();
-    int depth = loop.loopDepth;
-    if (allowJobs) loop.loopDepth = 0;
+    const int depth = loop.loopDepth, pumps = loop.nestedPumps;
+    const bool stepsJobs = loop.modalStepsJobs;
+    if (allowJobs) {
+        // The modal loop runs as an outermost one: it steps the jobs that are
+        // stepped while held, even when opened from inside AdvanceGUIZT.
+        if (loop.nestedPumps > 0) --loop.nestedPumps;
+        loop.loopDepth = 0;
+        loop.modalStepsJobs = true;
+    }
     holdJobs(+1);
     DisplayPaletteZT(ZTPA_Mode, (unsigned long)ZTModeModal, ZTPA_Flags, (unsigned long)ZTPF_NoClose, TagDone);
     holdJobs(-1);
-    if (allowJobs) loop.loopDepth = depth;
+    if (allowJobs) {
+        loop.loopDepth = depth;
+        loop.nestedPumps = pumps;
+        loop.modalStepsJobs = stepsJobs;
+    }
     // The modal loop ends with the palette closed; never keep its address.
     if (palette_ && !FindPaletteZT(palette_)) palette_ = nullptr;
     return dialogResult_;

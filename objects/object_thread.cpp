@@ -5,6 +5,7 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/threads.h"
 #include "zt_objects.h"
 
 ztcThread *ztcThread::self_ = nullptr;
@@ -16,6 +17,57 @@ struct EventState {
     std::condition_variable changed;
     bool set = true;
 };
+
+// What a started ztcThread keeps beside the object: the system thread and
+// the scheduler's name for it. The lock is held while the name is used, and
+// the thread marks itself ended under it, so a priority change never reaches
+// a thread id the system has given to another thread since.
+struct ThreadRecord {
+    std::thread thread;
+    std::mutex lock;
+    std::condition_variable started;
+    bool known = false;  // the identity has been recorded
+    bool ended = false;  // the thread is past its last round
+    zt::platform::ThreadIdentity identity;
+};
+
+ThreadRecord *recordOf(void *handle) { return static_cast<ThreadRecord *>(handle); }
+
+void threadMain(ztcThread *object, ThreadRecord *record) {
+    {
+        std::lock_guard<std::mutex> hold(record->lock);
+        record->identity = zt::platform::currentThreadIdentity();
+        record->known = true;
+    }
+    record->started.notify_all();
+    ztcThread::ThreadEntry(object);
+    std::lock_guard<std::mutex> hold(record->lock);
+    record->ended = true;
+}
+
+// The system's levels by the values callers name them with; false for others.
+bool levelFor(int priority, zt::platform::ThreadPriority *level) {
+    using zt::platform::ThreadPriority;
+    switch (priority) {
+    case -15: *level = ThreadPriority::Idle; return true;
+    case -2: *level = ThreadPriority::Lowest; return true;
+    case -1: *level = ThreadPriority::BelowNormal; return true;
+    case 0: *level = ThreadPriority::Normal; return true;
+    case 1: *level = ThreadPriority::AboveNormal; return true;
+    case 2: *level = ThreadPriority::Highest; return true;
+    case 15: *level = ThreadPriority::TimeCritical; return true;
+    default: return false;
+    }
+}
+
+// Applies the level to the running thread: ZTERR_None when applied,
+// ZTERR_AccessDenied when the system refuses, ZTERR_General without a thread.
+uint32_t applyLevel(ThreadRecord *record, zt::platform::ThreadPriority level) {
+    if (!record) return ZTERR_General;
+    std::lock_guard<std::mutex> hold(record->lock);
+    if (!record->known || record->ended) return ZTERR_General;
+    return zt::platform::setThreadPriority(record->identity, level) ? ZTERR_None : ZTERR_AccessDenied;
+}
 
 }  // namespace
 
@@ -73,11 +125,11 @@ ztcThread::~ztcThread() {
 }
 
 void ztcThread::Join(void) {
-    auto *thread = static_cast<std::thread *>(thread_);
-    if (!thread) return;
+    ThreadRecord *record = recordOf(thread_);
+    if (!record) return;
     run_.store(0);
-    if (thread->joinable()) thread->join();
-    delete thread;
+    if (record->thread.joinable()) record->thread.join();
+    delete record;
     thread_ = nullptr;
 }
 
@@ -86,15 +138,25 @@ void ztcThread::CleanUp(void) { finished_.Set(); }
 
 int ztcThread::Start(void) {
     if (!multiProcessor_ || thread_) return 0;
+    auto *record = new (std::nothrow) ThreadRecord;
+    if (!record) return 0;
     run_.store(1);
     try {
-        thread_ = new std::thread(&ztcThread::ThreadEntry, this);
+        record->thread = std::thread(threadMain, this, record);
     } catch (const std::exception &) {
         run_.store(0);
-        thread_ = nullptr;
+        delete record;
         return 0;
     }
-    SetPriority(15);
+    thread_ = record;
+    {
+        // The thread names itself first thing, so the wait is short.
+        std::unique_lock<std::mutex> hold(record->lock);
+        record->started.wait(hold, [record] { return record->known; });
+    }
+    // As high as the process may go; a refusal leaves the thread at its
+    // inherited level and does not make the start fail.
+    (void)applyLevel(record, zt::platform::ThreadPriority::TimeCritical);
     return 1;
 }
 
@@ -103,13 +165,11 @@ void ztcThread::Stop(void) {
 }
 
 void ztcThread::SetPriority(int priority) {
-    switch (priority) {
-    case -15: case -2: case -1: case 0: case 1: case 2: case 15:
-        // Ordinary users may not raise a thread above the normal class here;
-        // the scheduler's default serves every level.
-        break;
-    default: break;
-    }
+    zt::platform::ThreadPriority level;
+    if (!levelFor(priority, &level)) return;  // not one of the levels: ignored
+    // Refused by the system (raising needs the right to), or no thread runs.
+    uint32_t error = applyLevel(recordOf(thread_), level);
+    if (error != ZTERR_None && ZTEnv) ZTEnv->errorCode = error;
 }
 
 void ztcThread::ThreadEntry(void *object) {

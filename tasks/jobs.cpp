@@ -118,7 +118,22 @@ int AnyJobsBusyZT(void) {
 
 int AnyMsgsWaitingZT(void) { return ZTEnv && zt::hooks::mouseInputWaiting() ? 1 : 0; }
 
+namespace {
+
+bool steppable(const ZTJob *job) {
+    return (job->flags & ZTJF_Running) && ((job->flags & ZTJF_StepWhenHeld) || job->hold == 0);
+}
+
+}  // namespace
+
 namespace zt::jobs {
+
+bool anyJobToStep() {
+    if (!ZTEnv) return false;
+    for (Node *n = ZTEnv->jobList.head; n->succ; n = n->succ)
+        if (steppable(reinterpret_cast<ZTJob *>(n))) return true;
+    return false;
+}
 
 void runSchedulerPass() {
     if (!ZTEnv || inPass) return;
@@ -136,7 +151,7 @@ void runSchedulerPass() {
             }
         if (!job) break;
         job->node.id = 0;
-        bool stepped = (job->flags & ZTJF_Running) && ((job->flags & ZTJF_StepWhenHeld) || job->hold == 0);
+        bool stepped = steppable(job);
         if (stepped && !callJob(job, ZTJM_Step).gone) ++job->steps;
     }
     inPass = false;

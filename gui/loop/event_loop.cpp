@@ -16,7 +16,6 @@ namespace zt::gui {
 
 namespace {
 
-bool advancing = false;
 uint32_t modalTicks = 0;
 
 // One level of the loop: runs until a quit message, or until the modal end flag
@@ -24,8 +23,13 @@ uint32_t modalTicks = 0;
 void runLevel() {
     LoopState &s = loop();
     int level = ++s.loopDepth;
-    // A modal palette's loop, wherever it was started from, holds the jobs.
     bool modal = s.modalDepth > 0;
+    // A modal palette's loop steps no jobs, unless it was asked to run as an
+    // outermost loop (the jobs are held then, so only those stepped while
+    // held advance).
+    bool stepsJobs = level == 1 && (!modal || s.modalStepsJobs);
+    s.modalStepsJobs = false;
+    platform::Message m;  // filled whole by every message taken
     for (;;) {
         deliverMouseQueue();
         if (!ZTEnv) break;
@@ -33,9 +37,8 @@ void runLevel() {
             s.modalEnd = false;
             break;
         }
-        platform::Message m;
         bool got;
-        if (level == 1 && !modal && !advancing && AnyJobsBusyZT()) {
+        if (stepsJobs && s.nestedPumps == 0 && jobs::anyJobToStep()) {
             got = platform::getMessage(&m, 0);
             if (!got) {
                 jobs::runSchedulerPass();
@@ -105,8 +108,8 @@ int HandleGUIZT(void) {
 int AdvanceGUIZT(int run) {
     if (!run) return 1;
     if (!ZTEnv || !zt::platform::windowSystemRunning()) return 1;
-    bool saved = advancing;
-    advancing = true;
+    zt::gui::LoopState &s = loop();
+    int savedPumps = s.nestedPumps++;
     int answer = 1;
     deliverMouseQueue();
     // What waits now is delivered; what it causes waits for the next call.
@@ -120,7 +123,7 @@ int AdvanceGUIZT(int run) {
         zt::platform::getMessage(&m, 0);
         dispatch(m);
     }
-    advancing = saved;
+    s.nestedPumps = savedPumps;
     // What the delivered messages drew reaches the screen now.
     if (ZTEnv) zt::platform::presentWindows();
     return answer;

@@ -11,6 +11,8 @@ struct LoopState {
     int loopDepth = 0;           // nested HandleGUIZT levels
     int modalDepth = 0;
     bool modalEnd = false;       // the innermost modal loop is to end
+    bool modalStepsJobs = false; // the next modal loop runs as an outermost one and steps jobs
+    int nestedPumps = 0;         // AdvanceGUIZT calls in progress: no job steps meanwhile
     long busy = 0;               // BusyZT minus NotBusyZT
     bool tracking = false;       // TrackMouseZT
     bool infinite = false;       // InfiniteMouseMovesZT

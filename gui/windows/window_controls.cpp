@@ -153,9 +153,12 @@ void refreshPopupLimit(WindowControls &wc) {
                                    d.y + d.height - client.y};
 }
 
-WindowControls *target(const platform::Message &m, bool *popup) {
+// `refresh` false leaves the popup limit to the caller, for input that only a
+// focused control takes (most keys reach none, and the limit costs two
+// rectangle look-ups).
+WindowControls *target(const platform::Message &m, bool *popup, bool refresh = true) {
     WindowControls *wc = byNative(m.window, popup);
-    if (wc && !*popup) refreshPopupLimit(*wc);
+    if (wc && !*popup && refresh) refreshPopupLimit(*wc);
     if (!wc) {
         // While a list is open its popup holds the pointer wherever it is.
         for (auto &[w, c] : hosts())
@@ -338,8 +341,9 @@ bool controlsTakeWheel(const platform::Message &m) {
 
 bool controlsTakeKey(const platform::Message &m, bool released) {
     bool popup = false;
-    WindowControls *wc = target(m, &popup);
+    WindowControls *wc = target(m, &popup, false);
     if (!wc || !wc->host.focus) return false;
+    if (!popup) refreshPopupLimit(*wc);
     uint32_t q = m.modifiers | (released ? ctl::qual::Released : 0) | (m.repeat ? ctl::qual::Repeat : 0);
     bool taken = ctl::hostKey(wc->host, m.keyCode, q, m.time);
     input().controlTookKey = taken;
@@ -349,8 +353,9 @@ bool controlsTakeKey(const platform::Message &m, bool released) {
 
 bool controlsTakeCharacter(const platform::Message &m) {
     bool popup = false;
-    WindowControls *wc = target(m, &popup);
+    WindowControls *wc = target(m, &popup, false);
     if (!wc || !wc->host.focus) return false;
+    if (!popup) refreshPopupLimit(*wc);
     bool taken = ctl::hostText(wc->host, utf8Of(m.character).c_str(), m.time);
     settle(wc);
     return taken && keysStayWithControls();

@@ -1,10 +1,15 @@
-// Threads on POSIX systems: pthreads with an explicit stack size, and the
-// processor count from the scheduler's affinity mask.
+// Threads on POSIX systems: pthreads with an explicit stack size, the
+// processor count from the scheduler's affinity mask, and priority levels as
+// per-thread niceness.
 #include <dlfcn.h>
 #include <pthread.h>
 #include <sched.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <new>
 
@@ -86,6 +91,46 @@ long processorCount() {
     }
     long online = sysconf(_SC_NPROCESSORS_ONLN);
     return online > 0 ? online : 1;
+}
+
+namespace {
+
+constexpr int kNicest = -20, kLeastNice = 19;
+
+int niceFor(ThreadPriority level, int base) {
+    int nice = base;
+    switch (level) {
+    case ThreadPriority::Idle: return kLeastNice;
+    case ThreadPriority::Lowest: nice = base + 10; break;
+    case ThreadPriority::BelowNormal: nice = base + 5; break;
+    case ThreadPriority::Normal: nice = base; break;
+    case ThreadPriority::AboveNormal: nice = base - 5; break;
+    case ThreadPriority::Highest: nice = base - 10; break;
+    case ThreadPriority::TimeCritical: nice = base - 20; break;
+    }
+    return std::clamp(nice, kNicest, kLeastNice);
+}
+
+}  // namespace
+
+ThreadIdentity currentThreadIdentity() {
+    ThreadIdentity thread;
+    thread.id = long(syscall(SYS_gettid));
+    thread.baseNice = threadNice(thread, 0);
+    return thread;
+}
+
+bool setThreadPriority(const ThreadIdentity &thread, ThreadPriority level) {
+    if (thread.id <= 0) return false;
+    // On Linux a thread id names one thread here, so only that thread changes.
+    return setpriority(PRIO_PROCESS, id_t(thread.id), niceFor(level, thread.baseNice)) == 0;
+}
+
+int threadNice(const ThreadIdentity &thread, int fallback) {
+    if (thread.id <= 0) return fallback;
+    errno = 0;
+    int nice = getpriority(PRIO_PROCESS, id_t(thread.id));
+    return nice == -1 && errno != 0 ? fallback : nice;
 }
 
 }  // namespace zt::platform

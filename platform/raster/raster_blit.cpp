@@ -66,6 +66,27 @@ void blendCoverage(Target &target, long x, long y, const uint8_t *coverage, long
     if (left >= right || top >= bottom) return;
     const int sr = int((colour >> 16) & 255), sg = int((colour >> 8) & 255), sb = int(colour & 255);
     ZTNativeBitmap *bitmap = target.bitmap;
+    auto mix = [](int s, int d, int a) { return d + ((s - d) * a + (s >= d ? 127 : -127)) / 255; };
+    if (bitmap->depth == 32) {
+        // Text is most of a repaint after the fills: the common depth walks
+        // its rows directly, with the same arithmetic as every depth below.
+        const uint32_t solid = colour & 0x00FFFFFFu;
+        for (long row = top; row < bottom; ++row) {
+            const uint8_t *mask = coverage + (row - y) * pitch + (left - x);
+            uint8_t *at = pixelAddress(bitmap, left, row);
+            for (long col = left; col < right; ++col, ++mask, at += 4) {
+                int a = *mask;
+                if (a == 0) continue;
+                uint32_t out = solid;
+                if (a != 255)
+                    out = (uint32_t(mix(sr, at[2], a)) << 16) | (uint32_t(mix(sg, at[1], a)) << 8) |
+                          uint32_t(mix(sb, at[0], a));
+                std::memcpy(at, &out, 4);
+            }
+        }
+        detail::noteChanged(target, left, top, right, bottom);
+        return;
+    }
     for (long row = top; row < bottom; ++row) {
         const uint8_t *mask = coverage + (row - y) * pitch + (left - x);
         for (long col = left; col < right; ++col, ++mask) {

@@ -48,13 +48,33 @@ void drawLine(Target &target, long x1, long y1, long x2, long y2, uint32_t colou
 
     long minorDelta = xMajor ? ady : adx;
     long minor0 = xMajor ? y1 : x1, minorStep = xMajor ? sy : sx;
+    // Step i is offset (2 i minorDelta + steps - 1) / (2 steps) along the
+    // minor axis. The quotient is divided out once for the first step (the
+    // product needs 128 bits) and then carried along: each step adds
+    // 2 minorDelta <= 2 steps to the remainder, so it carries at most once.
     using Wide = __int128;
-    Wide twoMajor = Wide(2) * steps;
+    const long denominator = 2 * steps, increment = 2 * minorDelta;
+    Wide start = Wide(2) * first * minorDelta + steps - 1;
+    long offset = long(start / denominator), remainder = long(start % denominator);
+    if (minorDelta == 0 && xMajor) {
+        // Horizontal: one run of the row, every step already inside the clip.
+        long y = minor0;
+        if (y < target.clipTop || y >= target.clipBottom) return;
+        long a = major0 + majorStep * first, b = major0 + majorStep * last;
+        long x0 = std::min(a, b), x1 = std::max(a, b) + 1;
+        detail::writeSpanUnchecked(target, y, x0, x1, colour);
+        detail::noteChanged(target, x0, y, x1, y + 1);
+        return;
+    }
     long changedLeft = target.clipRight, changedRight = target.clipLeft;
     long changedTop = target.clipBottom, changedBottom = target.clipTop;
     for (long i = first; i <= last; ++i) {
-        long offset = long((Wide(2) * i * minorDelta + steps - 1) / twoMajor);
         long major = major0 + majorStep * i, minor = minor0 + minorStep * offset;
+        remainder += increment;
+        if (remainder >= denominator) {
+            remainder -= denominator;
+            ++offset;
+        }
         long x = xMajor ? major : minor, y = xMajor ? minor : major;
         if (x < target.clipLeft || x >= target.clipRight || y < target.clipTop || y >= target.clipBottom) continue;
         detail::writePixelUnchecked(target.bitmap, x, y, colour);

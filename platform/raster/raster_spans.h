@@ -31,8 +31,13 @@ inline void writeSpanUnchecked(const Target &target, long y, long x0, long x1, u
     long n = x1 - x0;
     switch (bitmap->depth) {
     case 32: {
-        auto *p = reinterpret_cast<uint32_t *>(at);
-        std::fill_n(p, n, colour & 0x00FFFFFFu);
+        // Four pixels a store: window backgrounds and button faces are most
+        // of a repaint, and a plain loop stores one pixel at a time.
+        const uint32_t word = colour & 0x00FFFFFFu;
+        const uint32_t four[4] = {word, word, word, word};
+        long i = 0;
+        for (; i + 4 <= n; i += 4) std::memcpy(at + 4 * i, four, sizeof four);
+        for (; i < n; ++i) std::memcpy(at + 4 * i, &word, 4);
         break;
     }
     case 24: {

@@ -6,7 +6,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
+#include "audio/output_driver.h"
 #include "integration/registry_store.h"
 #include "support/fake_transfer_library.h"
 #include "support/temp_folder.h"
@@ -131,6 +133,67 @@ TEST_F(OndraBridge, TheCodecHoldIsCounted) {
     state->freeAnswer = 1;
 }
 
+// Playback through the real-time null output with a short sound of 16-bit stereo.
+class PlaybackSound {
+public:
+    PlaybackSound() {
+        setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+        zt::audio::forgetOutputDriverChoice();
+        ZTAudioFormat format{44100, 2, 2, 0};
+        sound = AllocAudioBufferZT(&format, 4410);
+        if (sound) SetAudioPlaybackBufferZT(sound);
+        SetAudioPlaybackRegionZT(0, 4410);
+    }
+    ~PlaybackSound() {
+        SetAudioPlaybackBufferZT(nullptr);
+        FreeAudioBufferZT(sound);
+        unsetenv("SDL_AUDIODRIVER");
+        zt::audio::forgetOutputDriverChoice();
+    }
+    ZTAudioBuffer *sound = nullptr;
+};
+
+TEST_F(OndraBridge, PlaybackHoldsTheCodecWhileItPlays) {
+    install("complete");
+    ASSERT_EQ(IsOndraInstalledZT(), 1);
+    FakeTransfer *state = fake();
+    ASSERT_NE(state, nullptr);
+    PlaybackSound sound;
+    ASSERT_NE(sound.sound, nullptr);
+
+    ASSERT_EQ(StartAudioPlaybackZT(0), 1);
+    EXPECT_EQ(state->freeCalls, 1);
+    EXPECT_EQ(state->lastWait, 5000u);
+    EXPECT_EQ(StartAudioPlaybackZT(0), 1) << "already playing";
+    EXPECT_EQ(state->freeCalls, 1) << "one hold for one playback";
+    StopAudioPlaybackZT();
+    EXPECT_EQ(state->availableCalls, 1);
+    StopAudioPlaybackZT();
+    EXPECT_EQ(state->availableCalls, 1) << "a stop while stopped gives nothing back";
+
+    // Replacing the buffer stops the playback and with it the hold.
+    ASSERT_EQ(StartAudioPlaybackZT(1), 1);
+    ZTAudioFormat format{44100, 2, 2, 0};
+    ZTAudioBuffer *other = AllocAudioBufferZT(&format, 100);
+    ASSERT_NE(other, nullptr);
+    SetAudioPlaybackBufferZT(other);
+    EXPECT_EQ(AudioIsPlayingZT(), 0);
+    EXPECT_EQ(state->availableCalls, 2);
+    SetAudioPlaybackBufferZT(sound.sound);
+    FreeAudioBufferZT(other);
+
+    // Refused, playback does not start and the hold is undone.
+    state->freeAnswer = 0;
+    EXPECT_EQ(StartAudioPlaybackZT(0), 0);
+    EXPECT_EQ(AudioIsPlayingZT(), 0);
+    EXPECT_EQ(state->availableCalls, 3);
+    state->freeAnswer = 1;
+    const int asked = state->freeCalls;
+    EXPECT_EQ(RequestOndraCodecZT(7000), 1);
+    EXPECT_EQ(state->freeCalls, asked + 1) << "nothing held: the next hold asks again";
+    ReleaseOndraCodecZT();
+}
+
 TEST_F(OndraBridge, HandlerListsAndAddsBinsAndRecords) {
     install("complete");
     auto *handler = new ZTOndraHandler;
@@ -192,6 +255,45 @@ TEST_F(OndraBridge, HandlerListsAndAddsBinsAndRecords) {
     handler->create_bin_record(0, 7, const_cast<char *>(movie.c_str()), "Cut", nullptr, nullptr, nullptr, 1, false);
     EXPECT_EQ(handler->error(), 43u);
     delete handler;
+}
+
+// Playback started and stopped on one thread while a movie's hold comes and
+// goes on another: the counter stays exact, so every first hold asks for the
+// codec and every last release gives it back.
+class OndraBridgeThreaded : public OndraBridge {};
+
+TEST_F(OndraBridgeThreaded, PlaybackAndMoviesHoldTheCodecFromTwoThreads) {
+    install("complete");
+    ASSERT_EQ(IsOndraInstalledZT(), 1);
+    FakeTransfer *state = fake();
+    ASSERT_NE(state, nullptr);
+    PlaybackSound sound;
+    ASSERT_NE(sound.sound, nullptr);
+    constexpr int Rounds = 25;
+    int started = 0;
+    std::thread player([&] {
+        for (int i = 0; i < Rounds; ++i) {
+            started += StartAudioPlaybackZT(i & 1);
+            (void)GetAudioPositionZT();
+            StopAudioPlaybackZT();
+        }
+    });
+    int held = 0;
+    for (int i = 0; i < Rounds * 4; ++i) {
+        held += RequestOndraCodecZT(7000);
+        std::this_thread::yield();
+        ReleaseOndraCodecZT();
+    }
+    player.join();
+    EXPECT_EQ(started, Rounds);
+    EXPECT_EQ(held, Rounds * 4);
+    EXPECT_EQ(AudioIsPlayingZT(), 0);
+    EXPECT_GE(state->freeCalls, 1);
+    EXPECT_EQ(state->freeCalls, state->availableCalls) << "every first hold was given back by a last release";
+    const int asked = state->freeCalls;
+    EXPECT_EQ(RequestOndraCodecZT(7000), 1);
+    EXPECT_EQ(state->freeCalls, asked + 1) << "the counter is back at nothing held";
+    ReleaseOndraCodecZT();
 }
 
 }  // namespace

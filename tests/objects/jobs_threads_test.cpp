@@ -1,6 +1,12 @@
 // ztcJob over the scheduler, and ztcThread / ztcEvent across threads.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <string>
 #include <vector>
@@ -175,6 +181,133 @@ TEST(ObjectThreaded, ApplicationThreadDoesNotStart) {
     } owned(nullptr);
     EXPECT_EQ(owned.hasMultiProcessor(), 0);
     EXPECT_EQ(owned.Start(), 0);
+}
+
+// --- Thread priority
+
+int ownNice() { return getpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid))); }
+
+// Reports the niceness its thread runs at, once a round.
+class NiceProbe : public ztcThread {
+public:
+    ~NiceProbe() override { Join(); }
+    int Run(void) override {
+        nice.store(ownNice());
+        ++rounds;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return 1;
+    }
+    // The niceness seen by a round that began after this call.
+    int observed() {
+        int from = rounds.load();
+        for (int i = 0; i < 5000 && rounds.load() < from + 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return nice.load();
+    }
+    std::atomic<int> nice{100}, rounds{0};
+};
+
+int clampNice(int nice) { return std::clamp(nice, -20, 19); }
+
+TEST(ObjectThreads, PriorityLevelsReachTheThread) {
+    ASSERT_NE(InitZT(nullptr, nullptr, nullptr, nullptr, static_cast<TagItem *>(nullptr)), nullptr);
+    NiceProbe early;
+    ZTEnv->errorCode = ZTERR_None;
+    early.SetPriority(1);
+    EXPECT_EQ(GetErrorZT(), ZTERR_General) << "no thread to give the level to";
+
+    NiceProbe probe;
+    if (!probe.hasMultiProcessor()) {
+        CleanUpZT();
+        GTEST_SKIP() << "one processor";
+    }
+    const int base = ownNice();  // what the thread inherits
+    ASSERT_EQ(probe.Start(), 1);
+    int now = probe.observed();
+    // The start asks for time-critical: granted in full with the right to raise, else not at all.
+    const bool mayRaise = now == clampNice(base - 20);
+    if (!mayRaise) {
+        EXPECT_EQ(now, base);
+    }
+
+    struct Step {
+        int level;
+        int nice;
+    };
+    const Step steps[] = {{2, clampNice(base - 10)}, {1, clampNice(base - 5)}, {0, base},
+                          {-1, clampNice(base + 5)}, {-2, clampNice(base + 10)}, {-15, 19},
+                          {1, clampNice(base - 5)},  {0, base}};
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.level);
+        ZTEnv->errorCode = ZTERR_None;
+        probe.SetPriority(step.level);
+        int seen = probe.observed();
+        if (step.nice >= now || mayRaise) {
+            // Lowering is always allowed; so is everything with the right to raise.
+            EXPECT_EQ(seen, step.nice);
+            EXPECT_EQ(GetErrorZT(), ZTERR_None);
+        } else if (GetErrorZT() == ZTERR_AccessDenied) {
+            EXPECT_EQ(seen, now) << "a refused level leaves the thread as it was";
+        } else {
+            EXPECT_EQ(GetErrorZT(), ZTERR_None) << "a level not reached is never reported as applied";
+            EXPECT_EQ(seen, step.nice);
+        }
+        now = seen;
+    }
+    ZTEnv->errorCode = ZTERR_None;
+    probe.SetPriority(7);
+    EXPECT_EQ(probe.observed(), now) << "not a level: ignored";
+    EXPECT_EQ(GetErrorZT(), ZTERR_None);
+
+    probe.Stop();
+    ASSERT_EQ(probe.WaitFinished(5000), ZTC_WaitObject0);
+    probe.SetPriority(-1);
+    EXPECT_EQ(GetErrorZT(), ZTERR_General) << "the thread has ended";
+    CleanUpZT();
+}
+
+// In a child process without the right to raise priorities (no CAP_SYS_NICE,
+// RLIMIT_NICE 0): every raise is refused and reported, every lowering applied.
+TEST(ObjectThreads, RefusedPriorityIsReported) {
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (geteuid() == 0 && setuid(65534) != 0) _exit(90);
+        rlimit none{0, 0};
+        if (setrlimit(RLIMIT_NICE, &none) != 0) _exit(91);
+        const int base = ownNice();
+        if (base > 10 || setpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)), base - 1) == 0) _exit(77);
+        if (!InitZT(nullptr, nullptr, nullptr, nullptr, static_cast<TagItem *>(nullptr))) _exit(92);
+        int failures = 0;
+        {
+            NiceProbe probe;
+            if (!probe.hasMultiProcessor()) _exit(77);
+            if (probe.Start() != 1) _exit(93);
+            if (probe.observed() != base) failures |= 1;  // time-critical refused, start still succeeds
+            ZTEnv->errorCode = ZTERR_None;
+            probe.SetPriority(1);
+            if (GetErrorZT() != ZTERR_AccessDenied || probe.observed() != base) failures |= 2;
+            ZTEnv->errorCode = ZTERR_None;
+            probe.SetPriority(-1);
+            if (GetErrorZT() != ZTERR_None || probe.observed() != base + 5) failures |= 4;
+            probe.SetPriority(0);  // back up to normal is a raise too
+            if (GetErrorZT() != ZTERR_AccessDenied || probe.observed() != base + 5) failures |= 8;
+        }
+        CleanUpZT();
+        _exit(failures);
+    }
+    int status = 0;
+    pid_t ended = 0;
+    for (int i = 0; i < 3000 && (ended = waitpid(child, &status, WNOHANG)) == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (ended == 0) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+        FAIL() << "the child did not finish";
+    }
+    ASSERT_EQ(ended, child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "this process cannot give up the right to raise priorities";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "failed checks (bits): 1 start, 2 raise, 4 lower, 8 raise back";
 }
 
 }  // namespace

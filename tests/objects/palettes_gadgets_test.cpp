@@ -1,7 +1,9 @@
 // Palette, dialog and gadget objects on the running user interface (headless),
 // with input injected at their windows: the answers of the dialogs, the
 // routing of palette and custom gadget events, and the handler order.
+#include <chrono>
 #include <functional>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -143,6 +145,108 @@ TEST_F(ObjectPalettes, AskStringValueKeepsTheTyping) {
     EXPECT_EQ(shown, "abc");
     EXPECT_EQ(probe.cAnswered, 0);
     EXPECT_STREQ(probe.theValue(), "typed");
+}
+
+// A job that counts its steps.
+class CountingJob : public ztcJob {
+public:
+    int JobRoutine(ZTJob *) override {
+        ++steps;
+        return 1;
+    }
+    long steps = 0;
+};
+
+// A dialog that the user answers with Return once a few ticks have passed,
+// noting how far both jobs have come by then.
+class TickedDialog : public ztcDialog {
+public:
+    TickedDialog(ZTEnvironment *env, CountingJob *stepped, CountingJob *plain)
+        : ztcDialog(env, "Ticked"), stepped_(stepped), plain_(plain) {}
+    int Handler(ZTEvent *event) override {
+        if (event->kind == ZTEV_Tick && event->palette && ++ticks == 3) {
+            steppedWhileOpen = stepped_->steps;
+            plainWhileOpen = plain_->steps;
+            heldWhileOpen = stepped_->job()->hold;
+            pressKey(event->palette, SDLK_RETURN);
+        }
+        return ztcDialog::Handler(event);
+    }
+    int ticks = 0;
+    long steppedWhileOpen = -1, plainWhileOpen = -1;
+    uint32_t heldWhileOpen = 0;
+
+private:
+    CountingJob *stepped_, *plain_;
+};
+
+// While a dialog runs modal every job is held; with jobs allowed the modal
+// loop steps those marked to run while held, and none without.
+TEST_F(ObjectPalettes, ModalDialogStepsOnlyJobsThatRunWhileHeld) {
+    struct Case {
+        const char *what;
+        int allowJobs;
+        bool steps;
+    };
+    const Case cases[] = {{"jobs allowed", 1, true}, {"jobs not allowed", 0, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        CountingJob stepped, plain;
+        stepped.StartJob(0);
+        plain.StartJob(0);
+        ASSERT_EQ(stepped.JobIsRunning(), 1);
+        stepped.job()->flags |= ZTJF_StepWhenHeld;
+        TickedDialog dialog(env, &stepped, &plain);
+        EXPECT_EQ(dialog.DoModal(c.allowJobs), 1) << "answered by the injected Return";
+        ASSERT_EQ(dialog.ticks >= 3, true);
+        EXPECT_EQ(dialog.heldWhileOpen, 1u);
+        EXPECT_EQ(dialog.plainWhileOpen, 0) << "a held job is not stepped";
+        if (c.steps)
+            EXPECT_GT(dialog.steppedWhileOpen, 10) << "the modal loop stepped the job while the dialog ran";
+        else
+            EXPECT_EQ(dialog.steppedWhileOpen, 0);
+        EXPECT_EQ(stepped.job()->hold, 0u);
+        EXPECT_EQ(plain.job()->hold, 0u) << "the hold ends with the dialog";
+    }
+}
+
+// A dialog with jobs allowed opened from a message that AdvanceGUIZT delivers
+// still steps its jobs; the pump is back in force once the dialog is gone.
+TEST_F(ObjectPalettes, ModalDialogWithJobsLiftsANestedPump) {
+    CountingJob stepped, plain;
+    stepped.StartJob(0);
+    plain.StartJob(0);
+    stepped.job()->flags |= ZTJF_StepWhenHeld;
+    TickedDialog dialog(env, &stepped, &plain);
+    // A floater that opens the dialog at its first tick.
+    class Opener : public ztcDialog {
+    public:
+        Opener(ZTEnvironment *env, TickedDialog *dialog) : ztcDialog(env, "Opener"), dialog_(dialog) {}
+        int Handler(ZTEvent *event) override {
+            if (event->kind == ZTEV_Tick && answer < 0) {
+                answer = 0;
+                answer = dialog_->DoModal(1);
+            }
+            return ztcDialog::Handler(event);
+        }
+        int answer = -1;
+
+    private:
+        TickedDialog *dialog_;
+    } opener(env, &dialog);
+    int &answer = opener.answer;
+    ASSERT_EQ(opener.DoFloater(0), 1);
+    for (int i = 0; i < 400 && answer <= 0; ++i) {
+        AdvanceGUIZT(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(answer, 1);
+    EXPECT_GT(dialog.steppedWhileOpen, 10);
+    EXPECT_EQ(dialog.plainWhileOpen, 0);
+    long before = stepped.steps;
+    for (int i = 0; i < 5; ++i) AdvanceGUIZT(1);
+    EXPECT_EQ(stepped.steps, before) << "AdvanceGUIZT itself steps no jobs";
+    opener.Close();
 }
 
 TEST_F(ObjectPalettes, DeletingTheObjectClosesItsPalette) {

@@ -1,8 +1,11 @@
 // Pixel geometry of the software raster.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "platform/raster.h"
 #include "raster_bitmap.h"
@@ -103,6 +106,59 @@ TEST(Raster, FarAwayLinesEndAtOnce) {
     EXPECT_EQ(b.count(Ink), 10);
     raster::drawLine(t, -2000000000, -2000000000, -1999999000, 2000000000, Ink);
     EXPECT_EQ(b.count(Ink), 10);
+}
+
+// Every line, clipped or not, sets exactly the pixels of the rounding rule:
+// step i of the major axis is offset (2 i |minor| + steps - 1) / (2 steps)
+// along the minor one, the end point left out; and the changed rectangle is
+// the box of those pixels.
+TEST(Raster, LinesFollowTheRoundingRuleEverywhere) {
+    constexpr long W = 23, H = 17;
+    uint32_t seed = 12345;
+    auto next = [&](long lo, long hi) {
+        seed = seed * 1664525u + 1013904223u;
+        return lo + long((seed >> 8) % uint32_t(hi - lo + 1));
+    };
+    for (int n = 0; n < 3000; ++n) {
+        long x1 = next(-30, 50), y1 = next(-30, 45), x2 = next(-30, 50), y2 = next(-30, 45);
+        if (n % 5 == 0) y2 = y1;  // horizontal and vertical lines take their own path
+        if (n % 7 == 0) x2 = x1;
+        TestBitmap b(W, H, 32);
+        raster::Target t = b.target();
+        long clip[4] = {next(-2, 8), next(-2, 6), next(10, W + 2), next(8, H + 2)};
+        raster::setClip(t, clip[0], clip[1], clip[2], clip[3]);
+        ZTRectT<long> changed{};
+        t.changed = &changed;
+        raster::drawLine(t, x1, y1, x2, y2, Ink);
+
+        std::string expected;
+        long dx = x2 - x1, dy = y2 - y1, adx = std::labs(dx), ady = std::labs(dy), steps = std::max(adx, ady);
+        std::vector<bool> set(size_t(W * H), false);
+        long left = W, top = H, right = 0, bottom = 0;
+        for (long i = 0; i < steps; ++i) {
+            bool xMajor = adx >= ady;
+            long offset = (2 * i * (xMajor ? ady : adx) + steps - 1) / (2 * steps);
+            long x = xMajor ? x1 + (dx < 0 ? -i : i) : x1 + (dx < 0 ? -offset : offset);
+            long y = xMajor ? y1 + (dy < 0 ? -offset : offset) : y1 + (dy < 0 ? -i : i);
+            if (x < t.clipLeft || x >= t.clipRight || y < t.clipTop || y >= t.clipBottom) continue;
+            set[size_t(y * W + x)] = true;
+            left = std::min(left, x), top = std::min(top, y), right = std::max(right, x + 1), bottom = std::max(bottom, y + 1);
+        }
+        for (long y = 0; y < H; ++y) {
+            for (long x = 0; x < W; ++x) expected += set[size_t(y * W + x)] ? '#' : '.';
+            expected += '\n';
+        }
+        SCOPED_TRACE(::testing::Message() << "line " << x1 << "," << y1 << " to " << x2 << "," << y2);
+        ASSERT_EQ(b.picture(Ink), expected);
+        if (right > left) {
+            EXPECT_EQ(changed.x, left);
+            EXPECT_EQ(changed.y, top);
+            EXPECT_EQ(changed.width, right - left);
+            EXPECT_EQ(changed.height, bottom - top);
+        } else {
+            EXPECT_TRUE(changed.width <= 0 || changed.height <= 0);
+        }
+    }
 }
 
 TEST(Raster, PolylineSetsEachJointOnce) {
@@ -260,6 +316,58 @@ TEST(Raster, CoverageBlendsTowardsTheColour) {
     EXPECT_EQ(b.at(0, 0), 0u);
     EXPECT_EQ(b.at(1, 0), 0x00808080u);
     EXPECT_EQ(b.at(2, 0), 0x00FFFFFFu);
+}
+
+// The 32-bit blend walks its rows on its own; it must give what the general
+// path gives at 24 bits (the same channels, stored alike), clipping included.
+TEST(Raster, CoverageBlendAgreesAcrossFullColourDepths) {
+    constexpr long W = 37, H = 9;
+    uint32_t seed = 777;
+    auto next = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    for (int n = 0; n < 40; ++n) {
+        TestBitmap wide(W, H, 32), packed(W, H, 24);
+        raster::Target a = wide.target(), b = packed.target();
+        for (long y = 0; y < H; ++y)
+            for (long x = 0; x < W; ++x) {
+                uint32_t c = next() & 0x00FFFFFF;
+                raster::setPixel(a, x, y, c);
+                raster::setPixel(b, x, y, c);
+            }
+        uint8_t mask[11 * 41];
+        for (uint8_t &m : mask) {
+            uint32_t r = next() % 4;
+            m = r == 0 ? 0 : r == 1 ? 255 : uint8_t(next());
+        }
+        long cl = long(next() % 5), ct = long(next() % 3);
+        raster::setClip(a, cl, ct, W - 2, H - 1);
+        raster::setClip(b, cl, ct, W - 2, H - 1);
+        long x = long(next() % 12) - 6, y = long(next() % 6) - 3;
+        uint32_t colour = next() & 0x00FFFFFF;
+        raster::blendCoverage(a, x, y, mask, 41, 11, 41, colour);
+        raster::blendCoverage(b, x, y, mask, 41, 11, 41, colour);
+        for (long py = 0; py < H; ++py)
+            for (long px = 0; px < W; ++px) ASSERT_EQ(wide.at(px, py), packed.at(px, py)) << px << "," << py;
+    }
+}
+
+// Fills of every width from every start column set exactly their pixels.
+TEST(Raster, FillsOfEveryWidthAndOffsetAreExact) {
+    for (long x0 = 0; x0 < 5; ++x0)
+        for (long width = 1; width <= 70; ++width) {
+            TestBitmap b(80, 1, 32, 0x00123456);
+            raster::Target t = b.target();
+            raster::fillRect(t, x0, 0, x0 + width, 1, Ink);
+            ASSERT_EQ(b.count(Ink), width) << x0 << " " << width;
+            ASSERT_EQ(b.at(x0, 0), Ink);
+            ASSERT_EQ(b.at(x0 + width - 1, 0), Ink);
+            if (x0 > 0) {
+                ASSERT_EQ(b.at(x0 - 1, 0), 0x00123456u);
+            }
+            ASSERT_EQ(b.at(x0 + width, 0), 0x00123456u);
+        }
 }
 
 TEST(Raster, UnsupportedDepthsDrawNothing) {
