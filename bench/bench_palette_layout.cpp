@@ -1,25 +1,50 @@
 // Time of one layout pass over a palette of many gadgets in many groups.
 // Groups are rows of 20 gadgets (labelled entries, buttons and toggles), each
-// group below the previous one; the pass measures every group, places the
-// groups twice and lays out every item.
+// group below the previous one and every other group stretching its width; the
+// pass measures every group, places the groups twice and lays out every item.
+// Gadget ids are 16-bit, so a palette holds at most 2,500 groups (50,000
+// gadgets); larger palettes stack nested palettes of that size, as an
+// application would. Prints how the time grows with each tenfold of gadgets.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <string>
+
 #include "gui/palettes/palette_internal.h"
+#include "support/ratio_reporter.h"
 
 namespace {
 
-ZTPalette *buildPalette(int groups, int perGroup) {
-    ZTPalette *p = InitPaletteZT();
+constexpr int PerGroup = 20;
+constexpr int GroupsPerPalette = 2500;
+
+void addGroups(int groups) {
     for (int g = 0; g < groups; ++g) {
         InitGroupZT();
-        for (int k = 0; k < perGroup; ++k) {
-            unsigned short id = static_cast<unsigned short>(g * perGroup + k + 1);
+        for (int k = 0; k < PerGroup; ++k) {
+            unsigned short id = static_cast<unsigned short>(g * PerGroup + k + 1);
             unsigned short placement = k == 0 ? 0 : (k % 5 == 0 ? 0x0204 : 0x0402);
             short relative = k == 0 ? 0 : (k % 5 == 0 ? -5 : -1);
             ZTGadgetType type = k % 3 == 0 ? ZTGadgetInteger : (k % 3 == 1 ? ZTGadgetButton : ZTGadgetToggle);
             AddGadgetZT(id, placement, relative, type, ZTSizeQuarter, k % 3 == 0 ? "Value" : "Go", TagDone);
         }
         EndGroupZT(short(g + 1), g ? 0x0204 : 0, g ? -1 : 0, "", g % 2 ? ZTGR_StretchWidth : TagDone, 1, TagDone);
+    }
+}
+
+ZTPalette *buildPalette(int gadgets) {
+    int groups = gadgets / PerGroup;
+    ZTPalette *p = InitPaletteZT();
+    if (groups <= GroupsPerPalette) {
+        addGroups(groups);
+    } else {
+        for (int n = 0; groups > 0; ++n, groups -= GroupsPerPalette) {
+            InitPaletteZT();
+            addGroups(std::min(groups, GroupsPerPalette));
+            EndPaletteZT(static_cast<unsigned short>(n + 2), "Part", ZTPA_Placement, n ? 0x0204 : 0,
+                         ZTPA_RelativeTo, n + 1, TagDone);
+            SetCurrentPaletteZT(p);
+        }
     }
     EndPaletteZT(1, "Benchmark", TagDone);
     return p;
@@ -29,24 +54,31 @@ void LayoutPass(benchmark::State &state) {
     ZTRectT<long> monitor{0, 0, 1920, 1080};
     TagItem tags[] = {{ZTI_MonitorCount, 1}, {ZTI_Monitor1, reinterpret_cast<unsigned long>(&monitor)}, {TagDone, 0}};
     InitZT(nullptr, nullptr, nullptr, nullptr, tags);
-    int groups = int(state.range(0));
-    ZTPalette *p = buildPalette(groups, 20);
+    int gadgets = int(state.range(0));
+    ZTPalette *p = buildPalette(gadgets);
     long width = 800;
     for (auto _ : state) {
         zt::gui::layoutPalette(p, width, -1);
         width = width == 800 ? 801 : 800;
         benchmark::DoNotOptimize(p->width);
     }
-    state.SetItemsProcessed(state.iterations() * groups * 20);
-    state.counters["gadgets"] = groups * 20;
+    state.SetItemsProcessed(state.iterations() * gadgets);
+    state.counters["gadgets"] = gadgets;
     ClosePaletteZT(p);
     CleanUpZT();
 }
 
 }  // namespace
 
-// 1,000 gadgets in 50 groups, and smaller and larger palettes to show that
-// the time grows linearly with the number of items.
-BENCHMARK(LayoutPass)->Arg(50)->Arg(10)->Arg(100)->Arg(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(LayoutPass)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    // Linear growth gives 10x per tenfold; the goal is at most 11x.
+    reporter.printRatio("LayoutPass/10000", "LayoutPass/1000");
+    reporter.printRatio("LayoutPass/100000", "LayoutPass/10000");
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,7 +1,12 @@
 #include "foundation/memory_free_index.h"
 
 #include <algorithm>
+#include <memory>
 #include <new>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace zt::mem {
 
@@ -20,11 +25,9 @@ static_assert(GranulesPerCell == 4, "the granule of a header takes two bits of i
 static_assert((MinPoolPayload + PoolOverhead + Granule * BitsPerWord - 1) / (Granule * BitsPerWord) <=
               SummaryWords * BitsPerWord);
 
-// Codes and keys: granules plus one, shifted past the two granule bits. Sizes
-// above MaxCodedSize (only in pools made for one large block) share the
-// code Saturated.
-constexpr uint16_t Saturated = 0xFFFF;
-constexpr uint64_t MaxCodedSize = ((Saturated >> 2) - 1) * Granule;
+// Codes and keys: granules plus one, shifted past the two granule bits. Only
+// the blocks of ordinary pools are coded.
+constexpr uint64_t MaxCodedSize = ((0xFFFF >> 2) - 1) * Granule;
 static_assert(MinPoolPayload + BlockHeaderSize <= MaxCodedSize);
 
 inline uint16_t keyFor(uint64_t size) { return uint16_t((size / Granule + 1) << 2); }
@@ -36,16 +39,61 @@ inline size_t highest(uint64_t bits) { return size_t(63 - __builtin_clzll(bits))
 inline uint64_t bitsBelow(size_t i) { return (uint64_t(1) << i) - 1; }
 inline uint64_t bitsAbove(size_t i) { return ~bitsBelow(i) << 1; }
 
+// Size classes by granules: one per count below 32, then four per power of
+// two, the last open-ended. A class names the sizes a block may have; its
+// code tells whether it fits.
+constexpr unsigned Classes = 64;
+constexpr unsigned classOf(uint64_t granules) {
+    if (granules < 32) return unsigned(granules);
+    unsigned e = unsigned(63 - __builtin_clzll(granules));
+    unsigned c = 32 + 4 * (e - 5) + unsigned((granules >> (e - 2)) & 3);
+    return c < Classes ? c : Classes - 1;
+}
+inline uint64_t classBit(uint64_t granules) { return uint64_t(1) << classOf(granules); }
+// The classes up to and including the highest of a set.
+inline unsigned classesBelowTop(uint64_t classes) { return classes ? unsigned(highest(classes)) + 1 : 0; }
+
+// Byte arrays scanned 16 at a time are padded to whole scans with zeros.
+constexpr size_t ScanPadded(size_t n) { return (n + 15) / 16 * 16; }
+
+// The first index i in from..count - 1 with bytes[i] >= key, or count.
+inline size_t firstAtLeast(const uint8_t *bytes, size_t from, size_t count, uint8_t key) {
+#if defined(__SSE2__)
+    const __m128i k = _mm_set1_epi8(char(key));
+    size_t at = from & ~size_t(15);
+    unsigned skip = unsigned(from & 15);
+    for (; at < count; at += 16, skip = 0) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + at));
+        unsigned hits = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(v, k), v))) >> skip << skip;
+        if (hits) return std::min(count, at + size_t(__builtin_ctz(hits)));
+    }
+    return count;
+#else
+    for (size_t i = from; i < count; ++i)
+        if (bytes[i] >= key) return i;
+    return count;
+#endif
+}
+
 }  // namespace
 
 struct FreeIndex::PoolIndex {
     PoolHeader *pool;
     uint8_t *base;
     size_t slot = 0;
-    bool walked;       // a large block's pool: no cells, its free list is walked
-    uint64_t max = 0;  // walked: its largest free block, when it has one
+    bool walked;         // a large block's pool: no cells, its free list is walked
+    uint64_t classes = 0;  // a bit per class of which the pool has a free block
 
-    LaneMaxima codes;  // per cell
+    // Per cell its code; per run of 64 cells the cells holding a free block,
+    // the classes of those blocks and how many blocks of each class.
+    std::unique_ptr<uint16_t[]> codes;
+    std::unique_ptr<uint64_t[]> freeCells;
+    std::unique_ptr<uint64_t[]> runClasses;
+    std::unique_ptr<uint8_t[]> runCounts;  // [run][class]
+    size_t runs = 0;
+    // Per run the classes up to its largest block's (0: no free block), padded to whole scans.
+    uint8_t runTops[ScanPadded(64)] = {};
+    uint32_t classCounts[Classes] = {};
     // A bit per granule where a free block starts, and a bit per nonzero word of those.
     std::unique_ptr<uint64_t[]> starts;
     uint64_t summary[SummaryWords] = {};
@@ -54,9 +102,15 @@ struct FreeIndex::PoolIndex {
     bool allocate(size_t poolBytes) {
         size_t words = (poolBytes + Granule * BitsPerWord - 1) / (Granule * BitsPerWord);
         size_t cells = words * CellsPerWord;
+        runs = (cells + BitsPerWord - 1) / BitsPerWord;
+        if (runs > BitsPerWord) return false;
         summaryWords = (words + BitsPerWord - 1) / BitsPerWord;
         starts.reset(new (std::nothrow) uint64_t[words]());
-        return starts && codes.reset(cells);
+        codes.reset(new (std::nothrow) uint16_t[cells]());
+        freeCells.reset(new (std::nothrow) uint64_t[runs]());
+        runClasses.reset(new (std::nothrow) uint64_t[runs]());
+        runCounts.reset(new (std::nothrow) uint8_t[runs * Classes]());
+        return starts && codes && freeCells && runClasses && runCounts;
     }
 
     size_t cellOf(const void *p) const {
@@ -64,7 +118,7 @@ struct FreeIndex::PoolIndex {
     }
     size_t granuleOf(const void *p) const { return size_t(static_cast<const uint8_t *>(p) - base) / Granule; }
     BlockHeader *headerOf(size_t cell) const {
-        return mem::headerAt(base + cell * CellBytes + (codes.get(cell) & 3) * Granule);
+        return mem::headerAt(base + cell * CellBytes + (codes[cell] & 3) * Granule);
     }
 
     void mark(size_t granule, bool start) {
@@ -108,16 +162,43 @@ struct FreeIndex::PoolIndex {
     }
     BlockHeader *headerAtGranule(size_t g) const { return g == None ? nullptr : mem::headerAt(base + g * Granule); }
 
-    // The pool's largest free block as a code, for the pools' maxima.
-    uint16_t topCode() {
-        if (!walked) return codes.top() & ~3;
+    // Counts a block of code `code` in or out of its cell's run and the pool.
+    void count(size_t cell, uint16_t code, bool in) {
+        size_t run = cell / BitsPerWord;
+        unsigned c = classOf((code >> 2) - 1u);
+        uint8_t &n = runCounts[run * Classes + c];
+        uint64_t bit = uint64_t(1) << c;
+        uint64_t was = runClasses[run];
+        if (in) {
+            if (n++ == 0) runClasses[run] = was | bit;
+            if (classCounts[c]++ == 0) classes |= bit;
+        } else {
+            if (--n == 0) runClasses[run] = was & ~bit;
+            if (--classCounts[c] == 0) classes &= ~bit;
+        }
+        runTops[run] = uint8_t(classesBelowTop(runClasses[run]));
+    }
+
+    // Gives a cell a new code (0: no block).
+    void setCode(size_t cell, uint16_t code) {
+        uint16_t was = codes[cell];
+        codes[cell] = code;
+        if (was) count(cell, was, false);
+        if (code) count(cell, code, true);
+        uint64_t bit = uint64_t(1) << (cell % BitsPerWord);
+        uint64_t &cells = freeCells[cell / BitsPerWord];
+        cells = code ? cells | bit : cells & ~bit;
+    }
+
+    // The pool's classes from its largest free block, for a walked pool.
+    void walkedClasses() {
+        uint64_t max = 0;
         bool any = false;
-        max = 0;
         for (auto *n = reinterpret_cast<MinNode *>(pool->free.head); n->succ; n = n->succ) {
             max = std::max(max, reinterpret_cast<BlockHeader *>(n)->size);
             any = true;
         }
-        return !any ? 0 : max > MaxCodedSize ? Saturated : keyFor(max);
+        classes = any ? classBit(max / Granule) : 0;
     }
 
     BlockHeader *firstFit(uint64_t size) const {
@@ -126,8 +207,20 @@ struct FreeIndex::PoolIndex {
                 if (reinterpret_cast<BlockHeader *>(n)->size >= size) return reinterpret_cast<BlockHeader *>(n);
             return nullptr;
         }
-        size_t cell = codes.firstAtLeast(keyFor(size));
-        return cell == LaneMaxima::NoLane ? nullptr : headerOf(cell);
+        if (size > MaxCodedSize) return nullptr;
+        // The first run with a block of the request's class or above, then its
+        // free cells in address order by their codes: a block of its own class
+        // may still be too small.
+        uint16_t key = keyFor(size);
+        uint8_t wanted = uint8_t(classOf(size / Granule) + 1);
+        for (size_t run = firstAtLeast(runTops, 0, runs, wanted); run < runs;
+             run = firstAtLeast(runTops, run + 1, runs, wanted)) {
+            for (uint64_t cells = freeCells[run]; cells; cells &= cells - 1) {
+                size_t cell = run * BitsPerWord + lowest(cells);
+                if (codes[cell] >= key) return headerOf(cell);
+            }
+        }
+        return nullptr;
     }
 
     Neighbours around(const void *address) const {
@@ -158,6 +251,7 @@ bool FreeIndex::addPool(PoolHeader *pool) {
     if (used_ == slots_.size() && !compactSlots()) return false;
     p->slot = used_++;
     slots_[p->slot] = p.get();
+    poolTops_[p->slot] = 0;
     pool->index = p.release();
     return true;
 }
@@ -167,32 +261,31 @@ bool FreeIndex::compactSlots() {
     size_t n = 0;
     for (size_t i = 0; i < used_; ++i)
         if (slots_[i]) slots_[n++] = slots_[i];
-    size_t capacity = std::max<size_t>(slots_.size(), 16);
+    size_t capacity = std::max<size_t>(slots_.size(), 64);
     while (n * 2 >= capacity) capacity *= 2;
-    LaneMaxima maxima;
-    if (!maxima.reset(capacity)) return false;
     try {
         slots_.resize(capacity, nullptr);
+        poolTops_.resize(capacity, 0);
     } catch (const std::bad_alloc &) {
         return false;
     }
     std::fill(slots_.begin() + ptrdiff_t(n), slots_.end(), nullptr);
+    std::fill(poolTops_.begin(), poolTops_.end(), 0);
+    used_ = n;
     for (size_t i = 0; i < n; ++i) {
         slots_[i]->slot = i;
-        maxima.set(i, slots_[i]->topCode());
+        changed(slots_[i]);
     }
-    poolMax_ = std::move(maxima);
-    used_ = n;
     return true;
 }
 
-// The pool's free blocks changed: refresh its maximum among the pools'.
-void FreeIndex::changed(PoolIndex *p) { poolMax_.set(p->slot, p->topCode()); }
+void FreeIndex::changed(const PoolIndex *p) { poolTops_[p->slot] = uint8_t(classesBelowTop(p->classes)); }
 
 void FreeIndex::removePool(PoolHeader *pool) {
     PoolIndex *p = of(pool);
     if (!p) return;
-    poolMax_.set(p->slot, 0);
+    p->classes = 0;
+    changed(p);
     slots_[p->slot] = nullptr;
     pool->index = nullptr;
     delete p;
@@ -200,57 +293,63 @@ void FreeIndex::removePool(PoolHeader *pool) {
 
 void FreeIndex::insert(PoolHeader *pool, BlockHeader *block) {
     PoolIndex *p = of(pool);
-    if (!p->walked) {
+    if (p->walked) {
+        p->walkedClasses();
+    } else {
         size_t g = p->granuleOf(block);
         p->mark(g, true);
-        p->codes.set(g / GranulesPerCell, codeFor(block->size, g));
+        p->setCode(g / GranulesPerCell, codeFor(block->size, g));
     }
     changed(p);
 }
 
 void FreeIndex::erase(PoolHeader *pool, BlockHeader *block) {
     PoolIndex *p = of(pool);
-    if (!p->walked) {
+    if (p->walked) {
+        p->walkedClasses();
+    } else {
         size_t g = p->granuleOf(block);
         p->mark(g, false);
-        p->codes.set(g / GranulesPerCell, 0);
+        p->setCode(g / GranulesPerCell, 0);
     }
     changed(p);
 }
 
 void FreeIndex::resized(PoolHeader *pool, BlockHeader *block) {
     PoolIndex *p = of(pool);
-    if (!p->walked) {
+    if (p->walked) {
+        p->walkedClasses();
+    } else {
         size_t g = p->granuleOf(block);
-        p->codes.set(g / GranulesPerCell, codeFor(block->size, g));
+        p->setCode(g / GranulesPerCell, codeFor(block->size, g));
     }
     changed(p);
 }
 
 void FreeIndex::replaced(PoolHeader *pool, BlockHeader *gone, BlockHeader *block) {
     PoolIndex *p = of(pool);
-    if (!p->walked) {
+    if (p->walked) {
+        p->walkedClasses();
+    } else {
         size_t g = p->granuleOf(block), cleared = p->granuleOf(gone);
         p->mark(cleared, false);
         p->mark(g, true);
-        p->codes.replace(cleared / GranulesPerCell, g / GranulesPerCell, codeFor(block->size, g));
+        p->setCode(cleared / GranulesPerCell, 0);
+        p->setCode(g / GranulesPerCell, codeFor(block->size, g));
     }
     changed(p);
 }
 
 FreeIndex::Found FreeIndex::firstFit(uint64_t size) const {
-    PoolIndex *p = nullptr;
-    if (size <= MaxCodedSize) {
-        size_t slot = poolMax_.firstAtLeast(keyFor(size));
-        if (slot != LaneMaxima::NoLane) p = slots_[slot];
-    } else {
-        // Only a large block's pool can hold this: compare their exact maxima.
-        for (size_t i = 0; i < used_ && !p; ++i)
-            if (slots_[i] && slots_[i]->walked && poolMax_.get(i) == Saturated && slots_[i]->max >= size) p = slots_[i];
+    // Pools in list order whose largest block is of the request's class or
+    // above; the first of them with a block that fits.
+    uint8_t wanted = uint8_t(classOf(size / Granule) + 1);
+    for (size_t slot = firstAtLeast(poolTops_.data(), 0, used_, wanted); slot < used_;
+         slot = firstAtLeast(poolTops_.data(), slot + 1, used_, wanted)) {
+        PoolIndex *p = slots_[slot];
+        if (BlockHeader *block = p->firstFit(size)) return {block, p->pool, sizeOf(p->pool, block), p->around(block)};
     }
-    BlockHeader *block = p ? p->firstFit(size) : nullptr;  // the maxima are exact: p has one
-    if (!block) return {nullptr, nullptr, 0, {nullptr, nullptr}};
-    return {block, p->pool, sizeOf(p->pool, block), p->around(block)};
+    return {nullptr, nullptr, 0, {nullptr, nullptr}};
 }
 
 FreeIndex::Neighbours FreeIndex::around(PoolHeader *pool, const void *address) const {
@@ -259,13 +358,13 @@ FreeIndex::Neighbours FreeIndex::around(PoolHeader *pool, const void *address) c
 
 uint64_t FreeIndex::sizeOf(PoolHeader *pool, const BlockHeader *block) const {
     PoolIndex *p = of(pool);
-    return p->walked ? block->size : bytesOf(p->codes.get(p->cellOf(block)));
+    return p->walked ? block->size : bytesOf(p->codes[p->cellOf(block)]);
 }
 
 void FreeIndex::clear() {
     for (size_t i = 0; i < used_; ++i) delete slots_[i];
     slots_.clear();
-    poolMax_ = LaneMaxima();
+    poolTops_.clear();
     used_ = 0;
 }
 

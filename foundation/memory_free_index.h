@@ -20,13 +20,20 @@
 // of the cell where its header lies; 0 means none. A request fits a block
 // exactly when the block's code is at least the request's key (its size in
 // granules plus one, shifted the same way), so codes compare like sizes.
-// - The codes are lane maxima (lane_maxima.h): the first cell whose code is at
-//   least a key is found by looking at one run of 16 codes per level.
+// - Sizes fall into 64 classes: one per granule count below 32, then four per
+//   power of two. Cells are taken in runs of 64 (4 KiB); per run a bit marks
+//   each cell holding a free block, and a count per class gives the run's
+//   classes as a bit mask, so a block joining, leaving or changing size
+//   changes two counts and at most two bits, and nothing is recomputed. Each
+//   run keeps its largest class in a byte: a request takes the first run whose
+//   byte reaches its class (a vector compare over all runs of the pool) and
+//   the first free cell there whose code fits. Only blocks of the request's
+//   own class can fail that check, and all of them below 32 granules fit.
 // - A bit per granule where a free block starts, and a bit per 64 of those
 //   bits, find the free blocks closest to a place.
-// For a 128 KiB pool that is about 5.5 KiB (4 %). The pools' largest
-// codes, in list order, are lane maxima too; they find the first pool that can
-// hold a request.
+// For a 128 KiB pool that is about 8 KiB (6 %). The pools' largest classes,
+// a byte each in list order, find the first pool that can hold a request the
+// same way.
 //
 // A pool made for one large block is not cut into cells: it seldom holds more
 // than one free block, so its free list is walked.
@@ -36,7 +43,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "foundation/lane_maxima.h"
 #include "foundation/memory_layout.h"
 
 namespace zt::mem {
@@ -78,12 +84,13 @@ public:
 private:
     struct PoolIndex;
     static PoolIndex *of(PoolHeader *pool) { return static_cast<PoolIndex *>(pool->index); }
-    void changed(PoolIndex *p);
+    void changed(const PoolIndex *p);
     bool compactSlots();
 
-    std::vector<PoolIndex *> slots_;  // pools in list order; null for removed ones
-    LaneMaxima poolMax_;              // per slot: the code of its largest free block
-    size_t used_ = 0;                 // slots handed out (live or removed)
+    std::vector<PoolIndex *> slots_;        // pools in list order; null for removed ones
+    // Per slot the classes up to its largest block's (0: none); capacity a multiple of 16.
+    std::vector<uint8_t> poolTops_;
+    size_t used_ = 0;                       // slots handed out (live or removed)
 };
 
 }  // namespace zt::mem

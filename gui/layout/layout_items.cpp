@@ -3,6 +3,7 @@
 
 // and spreading.
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "gui/layout/layout.h"
@@ -304,14 +305,26 @@ void alignAndSpread(ZTGroup *group, int32_t bw, int32_t bh) {
     }
 }
 
+// The passes over a group read fields from all over its item records: the
+// first pass asks for every line of each record at once, so that a large
+// palette's records, which do not stay in the cache between layouts, arrive
+// together instead of one line at a time in later passes.
+void fetchRecord(const ZTItem *i) {
+    uintptr_t at = reinterpret_cast<uintptr_t>(i);
+    for (uintptr_t line = at & ~uintptr_t(63); line < at + sizeof(ZTItem); line += 64)
+        __builtin_prefetch(reinterpret_cast<const void *>(line), 1);
+}
+
 // Item rectangles from before a placement attempt, put back when it fails so
 // that no item is left unplaced.
 class SavedGeometry {
 public:
     explicit SavedGeometry(ZTGroup *group) : group_(group) {
         rects_.clear();
-        for (ZTItem *i = first<ZTItem>(group->items); i; i = next(i))
+        for (ZTItem *i = first<ZTItem>(group->items); i; i = next(i)) {
+            fetchRecord(i);
             rects_.push_back({i->x, i->y, i->width, i->height});
+        }
     }
     void restore() {
         size_t k = 0;

@@ -1,10 +1,10 @@
 // Groups inside a palette: two passes (natural, final), stretching,
 // normalisation and the palette's size.
 #include <algorithm>
-#include <climits>
 #include <vector>
 
 #include "gui/layout/layout.h"
+#include "gui/layout/stretch_rows.h"
 #include "gui/palettes/palette_internal.h"
 #include "gui/palettes/placement.h"
 #include "gui/windows/window_layer.h"
@@ -92,15 +92,31 @@ GroupSpec readGroupSpec(const ZTGroup *g, bool embedded) {
     return s;
 }
 
-ZTGroup *groupById(ZTPalette *p, uint16_t id) {
-    for (ZTGroup *g = first<ZTGroup>(p->groups); g; g = next(g))
-        if (groupId(g) == id) return g;
-    return nullptr;
-}
+// The first group of the palette with each id, for references by id.
+class GroupIds {
+public:
+    explicit GroupIds(ZTPalette *p) {
+        for (ZTGroup *g = first<ZTGroup>(p->groups); g; g = next(g)) entries_.push_back({groupId(g), g});
+        std::stable_sort(entries_.begin(), entries_.end(),
+                         [](const Entry &a, const Entry &b) { return a.id < b.id; });
+    }
+    ZTGroup *find(uint16_t id) const {
+        auto it = std::lower_bound(entries_.begin(), entries_.end(), id,
+                                   [](const Entry &e, uint16_t v) { return e.id < v; });
+        return it != entries_.end() && it->id == id ? it->group : nullptr;
+    }
 
-ZTGroup *referenceOf(ZTPalette *p, const ZTGroup *g) {
+private:
+    struct Entry {
+        uint16_t id;
+        ZTGroup *group;
+    };
+    std::vector<Entry> entries_;
+};
+
+ZTGroup *referenceOf(const GroupIds &ids, const ZTGroup *g) {
     if (g->reference) return g->reference;
-    return g->relativeId ? groupById(p, g->relativeId) : nullptr;
+    return g->relativeId ? ids.find(g->relativeId) : nullptr;
 }
 
 bool laidOut(const ZTGroup *g) { return !(g->flags & ZTGF_TabStrip); }
@@ -145,6 +161,7 @@ struct FinalFrame {
 Box placeGroups(ZTPalette *p, Box box, bool final, const FinalFrame &ff) {
     bool embedded = p->flags & ZTPF_Embedded;
     int shares = 0;
+    GroupIds ids(p);
     for (ZTGroup *g = first<ZTGroup>(p->groups); g; g = next(g)) {
         if (!laidOut(g)) continue;
         GroupSpec s = readGroupSpec(g, embedded);
@@ -174,7 +191,7 @@ Box placeGroups(ZTPalette *p, Box box, bool final, const FinalFrame &ff) {
         } else {
             if (final && s.fillW) x = ff.contentLeft;
             if (final && s.fillH) y = ff.contentTop;
-            ZTGroup *r = referenceOf(p, g);
+            ZTGroup *r = referenceOf(ids, g);
             const ZTRectT<int32_t> *rr = r && r != g ? &r->rect : nullptr;
             bool rc = rr && collapsed(r);
             x = groupCoordinate(xRule(g->placement), rr, rc, 0, box.left(), box.right(), w, gap, x);
@@ -182,7 +199,7 @@ Box placeGroups(ZTPalette *p, Box box, bool final, const FinalFrame &ff) {
         }
 
         if (final) {
-            auto aligned = [p](TagItem *t) { return t ? groupById(p, uint16_t(t->data)) : nullptr; };
+            auto aligned = [&ids](TagItem *t) { return t ? ids.find(uint16_t(t->data)) : nullptr; };
             if (g->explicitWidth < 0) {
                 if (ZTGroup *a = aligned(s.alignLeft)) {
                     w += x - a->rect.x;
@@ -218,42 +235,36 @@ bool stretchable(const ZTGroup *g, bool width) {
 
 // Extra width (height) of stretchable groups, from the natural pass.
 void stretchStep(ZTPalette *p, const Box &natural, const FinalFrame &ff) {
-    struct Entry {
-        ZTGroup *group;
-        bool stretches[2];
-    };
-    std::vector<Entry> entries;
+    std::vector<ZTGroup *> groups;
     for (ZTGroup *g = first<ZTGroup>(p->groups); g; g = next(g)) {
         g->stretchCount = 0;
         g->stretchWidth = g->stretchHeight = 0;
-        if (laidOut(g) && !collapsed(g)) entries.push_back({g, {stretchable(g, true), stretchable(g, false)}});
+        if (laidOut(g) && !collapsed(g)) groups.push_back(g);
     }
-    for (const Entry &e : entries) {
-        ZTGroup *g = e.group;
-        for (int axis = 0; axis < 2; ++axis) {
-            if (!e.stretches[axis]) continue;
-            // The row (axis 0) or column (axis 1): groups whose extent across
-            // the stretch direction holds g's leading or trailing edge.
-            long a0 = axis ? g->rect.x : g->rect.y;
-            long a1 = a0 + (axis ? g->rect.width : g->rect.height) - 1;
-            int n = 0;
-            long far = LONG_MIN;
-            for (const Entry &o : entries) {
-                const ZTRectT<int32_t> &r = o.group->rect;
-                long o0 = axis ? r.x : r.y;
-                long o1 = o0 + (axis ? r.width : r.height) - 1;
-                bool inRow = (a0 >= o0 && a0 <= o1) || (a1 >= o0 && a1 <= o1) || o.group == g;
-                if (!inRow) continue;
-                if (o.stretches[axis]) ++n;
-                far = std::max(far, long(axis ? r.y + r.height : r.x + r.width));
-            }
-            if (n < 1) n = 1;
-            long start = axis ? natural.top() : natural.left();
-            long size = axis ? natural.height() : natural.width();
-            long extra = far < start + size ? (start + size - far) / n : 0;
+    std::vector<StretchExtent> extents(groups.size());
+    for (int axis = 0; axis < 2; ++axis) {
+        // The row (axis 0) or column (axis 1): groups whose extent across
+        // the stretch direction holds g's leading or trailing edge.
+        bool any = false;
+        for (size_t k = 0; k < groups.size(); ++k) {
+            const ZTRectT<int32_t> &r = groups[k]->rect;
+            long lo = axis ? r.x : r.y;
+            long hi = lo + (axis ? r.width : r.height) - 1;
+            long far = axis ? long(r.y) + r.height : long(r.x) + r.width;
+            extents[k] = {lo, hi, far, stretchable(groups[k], axis == 0)};
+            any |= extents[k].stretches;
+        }
+        if (!any) continue;
+        std::vector<StretchRow> rows = stretchRows(extents);
+        long start = axis ? natural.top() : natural.left();
+        long size = axis ? natural.height() : natural.width();
+        for (size_t k = 0; k < groups.size(); ++k) {
+            if (!extents[k].stretches) continue;
+            int n = std::max(rows[k].count, 1);
+            long extra = rows[k].far < start + size ? (start + size - rows[k].far) / n : 0;
             extra += (axis ? ff.spareHeight : ff.spareWidth) / n;
-            g->stretchCount = n;
-            (axis ? g->stretchHeight : g->stretchWidth) = int32_t(extra);
+            groups[k]->stretchCount = n;
+            (axis ? groups[k]->stretchHeight : groups[k]->stretchWidth) = int32_t(extra);
         }
     }
 }

@@ -218,6 +218,47 @@ TEST_F(Memory, APoolThatOutlivesItsLargeBlockKeepsFirstFit) {
     FreeMemoryZT(empty);
 }
 
+// More pools than one word of slots, some of them returned and their slots
+// reused: the pool that serves a request is still the first in list order,
+// and blocks just below and above the class boundaries land where a walk puts them.
+TEST_F(Memory, ManyPoolsAndClassBoundariesKeepFirstFit) {
+    std::vector<void *> anchors;
+    for (int i = 0; i < 150; ++i) anchors.push_back(AllocMemoryZT(70000, 0));  // one pool each
+    for (size_t i = 0; i < anchors.size(); i += 3) {
+        FreeMemoryZT(anchors[i]);  // its pool goes back
+        anchors[i] = nullptr;
+    }
+    std::mt19937 random(4242);
+    // granule counts around 32 and the quarter steps of the powers of two above
+    const unsigned long edges[] = {15, 16, 31, 32, 33, 40, 47, 48, 63, 64, 80, 127, 128, 1024, 1535, 4096, 7168, 8000};
+    std::vector<void *> live;
+    for (int step = 0; step < 20000; ++step) {
+        if (live.empty() || random() % 100 < 52) {
+            unsigned long granules = edges[random() % std::size(edges)] + random() % 3 - 1;
+            unsigned long size = granules * 16 - random() % 16;
+            void *expected = zt::mem::firstFitByWalk(size, 0);
+            void *got = AllocMemoryZT(size, 0);
+            ASSERT_NE(got, nullptr);
+            if (expected) {
+                ASSERT_EQ(got, expected) << "step " << step << " size " << size;
+            }
+            live.push_back(got);
+        } else {
+            size_t at = random() % live.size();
+            FreeMemoryZT(live[at]);
+            live[at] = live.back();
+            live.pop_back();
+        }
+        if (step == 10000)  // more pools come and go in the middle
+            for (size_t i = 1; i < anchors.size(); i += 3) {
+                FreeMemoryZT(anchors[i]);
+                anchors[i] = nullptr;
+            }
+    }
+    for (void *p : live) FreeMemoryZT(p);
+    for (void *p : anchors) FreeMemoryZT(p);
+}
+
 TEST_F(Memory, ImpossibleRequestsFailWithTheMemoryCode) {
     EXPECT_EQ(AllocMemoryZT(~0UL, 0), nullptr);
     EXPECT_EQ(GetErrorZT(), 1u);
