@@ -16,7 +16,9 @@ namespace {
 class UIFontTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        font_ = fonts::openUIFont("Arial", 13, false, false);
+        // The cases lean on this face's kerning and precomposed letters; asking for
+        // Arial would get whichever metric twin the machine happens to have.
+        font_ = fonts::openUIFont("DejaVu Sans", 13, false, false);
         ASSERT_NE(font_, nullptr) << "no user-interface font installed";
     }
     void TearDown() override {
