@@ -56,12 +56,12 @@ void cropChannels(std::span<const ChannelJob> jobs, const ZTGBuffer *index, ZTGB
     const int64_t last = std::clamp<int64_t>(int64_t(left) + width, first, sourceWidth);
     const int64_t inFirst = first - left, inLast = last - left;
 
-    // Bands of rows are done one channel after another, so that each channel's
-    // rows are read as one stream the processor can foresee.
     uint64_t resultBytes = 0;
     for (const ChannelJob &job : work) resultBytes += job.to->dataSize;
     const bool stream = streamingPays(resultBytes);
     const StreamFence fence{stream};
+    // Bands of rows are done one channel after another, so that each channel's
+    // rows are read as one stream the processor can foresee.
     constexpr int32_t BandRows = 32;
     struct RowSpan {
         const uint16_t *entries;  // the source index row, null outside or without an index
