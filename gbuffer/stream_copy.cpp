@@ -76,6 +76,7 @@ void setStreamingThreshold(uint64_t bytes) {
 }
 
 void copyBytes(uint8_t *to, const uint8_t *from, size_t n, bool stream) {
+    if (n == 0) return;  // the blocks may then be null
 #if defined(__x86_64__)
     if (stream && n >= 256) {
         streamAvx2(to, from, n);
