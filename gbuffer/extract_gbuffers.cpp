@@ -180,7 +180,9 @@ void rebuildChannelRowOf(const ZTGBuffer &from, ZTGBuffer &to, const std::vector
     const uint8_t *clear = clearRow.data();
     const size_t rowBytes = size_t(from.bytesPerRow);
 
-    if (kept.keptCount == 0) {
+    if (rowBytes == 0) {
+        // no plane to rebuild (the clear row is then empty, without a block)
+    } else if (kept.keptCount == 0) {
         std::memcpy(front, clear, rowBytes);
     } else if (front != sourceFront && kept.keptCount < size_t(from.width) / 8) {
         // Few fronts stay: the clear row, then those elements.
