@@ -53,8 +53,11 @@ void planRow(const uint16_t *source, const std::vector<int32_t> &columns, bool s
         plan.reach = any ? source[width] : 0;
         return;
     }
+    // The run being extended stays in registers and is stored each column
+    // (rewritten until the next run starts), so no column waits on a load of
+    // what the one before it stored.
     RowLayers::Run *runs = plan.runs.data();
-    runs[0] = {0, UINT32_MAX};
+    uint32_t first = 0, last = UINT32_MAX;  // the stop, until the first run
     size_t n = 0;
     uint64_t total = 0;
     uint32_t reach = 0;
@@ -64,14 +67,16 @@ void planRow(const uint16_t *source, const std::vector<int32_t> &columns, bool s
         const uint32_t lo = source[k], hi = source[k + 1];
         decreasing |= hi < lo;
         const bool layers = hi > lo;
-        const bool starts = layers && runs[n].last != lo;
+        const bool starts = layers && last != lo;
+        runs[n] = {first, last};
         n += starts;
-        runs[n].first = starts ? lo : runs[n].first;
-        runs[n].last = layers ? hi : runs[n].last;
+        first = starts ? lo : first;
+        last = layers ? hi : last;
         total += layers ? hi - lo : 0;
         reach = layers ? std::max(reach, hi) : reach;
         entries[i + 1] = static_cast<uint16_t>(total);
     }
+    runs[n] = {first, last};
     if (decreasing) throw BrokenInvariant("layer index entries decrease");
     if (total > MaxRowLayers) throw BrokenInvariant("scaled row has more layers than the index can hold");
     plan.count = n;
