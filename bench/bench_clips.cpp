@@ -235,7 +235,7 @@ int main(int argc, char **argv) {
     reporter.ratio("run-length decoding vs memcpy of the decoded bytes", "BM_RunLengthDecode",
                    "BM_DecodedBytesMemcpy", 1.0 / 3.0);
     reporter.ratio("frame file reading vs read() of the file (bytes on disk)", "BM_FrameFileRead/min_time:2.000",
-                   "BM_FrameFileRawRead/min_time:2.000", 0.0);
+                   "BM_FrameFileRawRead/min_time:2.000", 0.25);
     CleanUpZT();
     std::filesystem::remove_all(folder);
     benchmark::Shutdown();

@@ -1,13 +1,18 @@
 // G-buffer throughput on a 1920 x 1080 frame of all fourteen channels, a tenth
 // of whose pixels hold two layers: scaling and cropping the whole array and
 // extracting one object. Each reports output megapixels per second and
-// `vs_memcpy`, its time over the time memcpy takes to copy the bytes of the
-// result (1.0 would be the limit).
+// `vs_memcpy`, its rate over memcpy's for the bytes of the result (the time
+// memcpy takes over its own; 1.0 would be the limit). The ratios and their
+// targets are printed at the end (medians with --benchmark_repetitions).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <map>
 #include <random>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "gbuffer/gbuffer_resample.h"
@@ -120,7 +125,7 @@ void measure(benchmark::State &state, double pixels, const ZTGBufferArray &out, 
     const double perIteration = seconds / double(state.iterations());
     state.counters["MPix/s"] = benchmark::Counter(pixels / 1e6, benchmark::Counter::kIsIterationInvariantRate);
     state.counters["MB"] = double(arrayBytes(out)) / 1e6;
-    state.counters["vs_memcpy"] = perIteration / memcpySeconds(arrayBytes(out));
+    state.counters["vs_memcpy"] = memcpySeconds(arrayBytes(out)) / perIteration;
 }
 
 void BM_ScaleArray(benchmark::State &state) {
@@ -157,6 +162,45 @@ void BM_ExtractObject(benchmark::State &state) {
 }
 BENCHMARK(BM_ExtractObject)->Unit(benchmark::kMillisecond);
 
+// Keeps each benchmark's ratio (its median when repeated) to print against the targets.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run> &runs) override {
+        for (const Run &run : runs) {
+            if (!run.counters.count("vs_memcpy")) continue;
+            const std::string name = run.run_name.str();
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+                ratios[name] = run.counters.at("vs_memcpy");
+                medians.insert(name);
+            } else if (run.run_type == Run::RT_Iteration && !medians.count(name)) {
+                ratios[name] = run.counters.at("vs_memcpy");
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void print(const char *name, double target) const {
+        auto at = ratios.find(name);
+        if (at == ratios.end()) return;
+        std::printf("%-40s %6.2fx memcpy  (target %.2fx: %s)\n", name, at->second, target,
+                    at->second >= target ? "met" : "not met");
+    }
+
+private:
+    std::map<std::string, double> ratios;
+    std::set<std::string> medians;
+};
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("\n");
+    for (const char *name : {"BM_ScaleArray/1280/720", "BM_ScaleArray/1920/1080", "BM_ScaleArray/3840/2160",
+                             "BM_CropArray"})
+        reporter.print(name, 0.5);
+    reporter.print("BM_ExtractObject", 0.3);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,7 +1,9 @@
 // The colour image of layer extraction: per pixel, the selected samples are
 // composited front to back in premultiplied form for red, green and blue
 // separately, from coverage, transparency and colour.
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "gbuffer/layer_extract.h"
 
@@ -61,6 +63,10 @@ inline uint8_t toByte(double v) {
 
 void compositeSelected(const ZTBitmap &source, ZTBitmap &destination, const ExtractSources &from,
                        const Selector &select, int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    // The pixels with something selected, gathered without a branch per pixel;
+    // the others are nothing but transparent black.
+    std::vector<int32_t> candidates(size_t(std::max(right - left, 0)));
+    std::vector<uint32_t> selectedBefore;
     for (int32_t y = top; y < bottom; ++y) {
         const RoleRow ids(from.ids, y), coverage(from.coverage, y), transparency(from.transparency, y),
             color(from.color, y), hdr(from.hdr, y);
@@ -68,14 +74,38 @@ void compositeSelected(const ZTBitmap &source, ZTBitmap &destination, const Extr
         const uint8_t *sourceRow = source.pixels + source.firstRowOffset + size_t(y) * source.bytesPerRow;
         uint8_t *targetRow = destination.pixels + destination.firstRowOffset + size_t(y) * destination.bytesPerRow;
 
-        for (int32_t x = left; x < right; ++x) {
+        // A pixel without a selected front or layer comes out as transparent
+        // black however many layers it has.
+        size_t n = 0;
+        if (index) {
+            countSelected(ids.layers, index[right], ids.size, select, selectedBefore);
+            const uint32_t *before = selectedBefore.data();
+            for (int32_t x = left; x < right; ++x) {
+                candidates[n] = x;
+                n += select(ids.atFront(x)) | (before[index[x + 1]] != before[index[x]]);
+            }
+        } else {
+            for (int32_t x = left; x < right; ++x) {
+                candidates[n] = x;
+                n += select(ids.atFront(x));
+            }
+        }
+        // Each pixel reads only its own source pixel, so the gaps before it
+        // may be cleared first even when the destination is the source; rows
+        // apart are cleared in one go.
+        const uintptr_t from = reinterpret_cast<uintptr_t>(sourceRow), to = reinterpret_cast<uintptr_t>(targetRow);
+        const bool apart = to + size_t(right) * 4 <= from || from + size_t(right) * 4 <= to;
+        if (apart) std::memset(targetRow + size_t(left) * 4, 0, size_t(right - left) * 4);
+        int32_t cleared = apart ? right : left;
+        for (size_t i = 0; i < n; ++i) {
+            const int32_t x = candidates[i];
+            if (!apart) {
+                std::memset(targetRow + size_t(cleared) * 4, 0, size_t(x - cleared) * 4);
+                cleared = x + 1;
+            }
             const uint8_t *sourcePixel = sourceRow + size_t(x) * 4;
             uint8_t *out = targetRow + size_t(x) * 4;
             const bool frontSelected = select(ids.atFront(x));
-            if (!frontSelected && (!index || index[x] == index[x + 1])) {
-                std::memset(out, 0, 4);  // nothing selected: what the compositing below gives
-                continue;
-            }
             double C[3], A[3], alpha[3], colour[3];
             if (frontSelected) {
                 evaluate({coverage.atFront(x), transparency.atFront(x), color.atFront(x), hdr.atFront(x)},
@@ -108,6 +138,7 @@ void compositeSelected(const ZTBitmap &source, ZTBitmap &destination, const Extr
             out[0] = toByte((A[0] + A[1] + A[2]) * 85.0 + 0.5);  // mean opacity; 85 = 255 / 3
             for (int c = 0; c < 3; ++c) out[1 + c] = A[c] == 0.0 ? 0 : toByte(C[c] / A[c] + 0.5);
         }
+        if (cleared < right) std::memset(targetRow + size_t(cleared) * 4, 0, size_t(right - cleared) * 4);
     }
 }
 

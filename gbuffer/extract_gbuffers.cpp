@@ -4,73 +4,161 @@
 // match. Rows are done one at a time across all channels, each from its
 // selection worked out before anything is written, so the output may be the
 // source array itself.
+#include <algorithm>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "gbuffer/element_ops.h"
 #include "gbuffer/layer_extract.h"
+#include "gbuffer/stream_copy.h"
 
 namespace zt::gbuf {
 namespace {
 
-// What a row keeps, worked out once for every channel: the selection of each
-// layer, the pixels whose front is replaced by the clear value (as runs) or by
-// a layer, the layer positions appended to the output list in order, and the
-// rebuilt index.
+// What a row keeps, worked out once for every channel: which fronts stay, the
+// pixels whose front is replaced by a layer, the layer positions appended to
+// the output list in order, and the rebuilt index. Channels take their fronts
+// through byte masks of their element size (made when first asked for).
 struct RowSelection {
-    struct Run {
-        uint32_t x, count;
-    };
     struct Move {
         uint32_t x, position;
     };
-    std::vector<uint8_t> layer;
-    std::vector<Run> kept;  // fronts that stay
-    std::vector<Run> cleared;
+    std::vector<uint8_t> keep;       // 0xFF where the front stays, else 0; width bytes
+    std::vector<uint32_t> keptList;  // the pixels whose front stays
+    size_t keptCount = 0;
     std::vector<Move> moved;
     std::vector<uint32_t> appended;
-    std::vector<uint32_t> index;  // width + 1 entries
+    std::vector<uint32_t> index;    // width + 1 entries
+    std::vector<uint32_t> layered;  // pixels with a selected layer
+    std::vector<uint32_t> selectedBefore;
+    std::vector<uint8_t> masks[9];  // keep spread over elements of each size, plus 8 bytes of room
+    bool maskMade[9] = {};
+
+    const uint8_t *mask(size_t size);
 };
+
+const uint8_t *RowSelection::mask(size_t size) {
+    if (size == 1) return keep.data();
+    std::vector<uint8_t> &m = masks[size];
+    if (maskMade[size]) return m.data();
+    const size_t width = keep.size();
+    m.resize(width * size + 8);
+    uint8_t *to = m.data();
+    const uint8_t *k = keep.data();
+    size_t x = 0;
+#if defined(__SSE2__)
+    if (size == 2 || size == 4 || size == 8) {
+        // Each keep byte doubled once, twice or three times over.
+        for (; x + 16 <= width; x += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(k + x));
+            __m128i parts[8] = {_mm_unpacklo_epi8(v, v), _mm_unpackhi_epi8(v, v)};
+            size_t n = 2;
+            for (size_t spread = 2; spread < size; spread *= 2, n *= 2)
+                for (size_t i = n; i-- > 0;) {
+                    parts[2 * i + 1] = _mm_unpackhi_epi8(parts[i], parts[i]);
+                    parts[2 * i] = _mm_unpacklo_epi8(parts[i], parts[i]);
+                }
+            for (size_t i = 0; i < n; ++i)
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(to + x * size + 16 * i), parts[i]);
+        }
+    }
+#endif
+    for (; x < width; ++x) {
+        // One 8-byte store a pixel: the room after the mask takes the last one's excess.
+        const uint64_t word = uint64_t(0) - uint64_t(k[x] & 1);
+        std::memcpy(to + x * size, &word, 8);
+    }
+    maskMade[size] = true;
+    return m.data();
+}
 
 void selectRow(const ExtractSources &from, const Selector &select, int32_t y, RowSelection &out) {
     const ZTGBuffer &ids = *from.ids;
-    const int32_t width = ids.width;
+    const size_t width = size_t(ids.width);
     const size_t size = size_t(ids.elementSize);
     const uint8_t *front = ids.data + size_t(y) * ids.bytesPerRow;
     const ZTGBufferRow &list = ids.layerRows[y];
     // Without identifiers for its layers a row keeps none of them.
     const uint16_t *entries = from.index && list.count ? indexRow(*from.index, y) : nullptr;
 
-    out.index.resize(size_t(width) + 1);
-    out.layer.assign(entries ? entries[width] : 0, 0);
-    out.kept.clear();
-    out.cleared.clear();
+    out.keep.resize(width);
+    out.index.resize(width + 1);
+    out.layered.resize(width);
     out.moved.clear();
     out.appended.clear();
-    out.index[0] = 0;
-    auto extend = [](std::vector<RowSelection::Run> &runs, uint32_t x) {
-        if (!runs.empty() && runs.back().x + runs.back().count == x)
-            ++runs.back().count;
-        else
-            runs.push_back({x, 1});
+    for (bool &made : out.maskMade) made = false;
+    // Fronts: one comparison a pixel, no branch.
+    out.keptList.resize(width);
+    size_t kept = 0;
+    auto fronts = [&](auto read) {
+        for (size_t x = 0; x < width; ++x) {
+            const bool set = ((read(x) & select.mask) == select.value) == select.equal;
+            out.keep[x] = uint8_t(0) - uint8_t(set);
+            out.keptList[kept] = uint32_t(x);
+            kept += set;
+        }
     };
-    for (int32_t x = 0; x < width; ++x) {
-        bool frontSet = select(front + size_t(x) * size);
-        if (frontSet) extend(out.kept, uint32_t(x));
-        const size_t before = out.appended.size();
-        if (entries) {
-            for (uint32_t p = entries[x]; p < entries[x + 1]; ++p) {
-                if (!(out.layer[p] = select(list.elements + size_t(p) * size))) continue;
-                if (frontSet) {
-                    out.appended.push_back(p);
-                } else {
-                    out.moved.push_back({uint32_t(x), p});  // the first selected layer moves to the front
-                    frontSet = true;
-                }
+    if (select.idSize == 1) {
+        fronts([&](size_t x) { return uint32_t(front[x]); });
+    } else {
+        fronts([&](size_t x) {
+            uint16_t word;
+            std::memcpy(&word, front + x * size, 2);
+            return uint32_t(word);
+        });
+    }
+    out.keptCount = kept;
+    uint32_t *index = out.index.data();
+    index[0] = 0;
+    if (!entries) {
+        std::fill(index + 1, index + width + 1, 0u);
+        return;
+    }
+    // The pixels with a selected layer, gathered without a branch; only they are walked.
+    countSelected(list.elements, entries[width], size, select, out.selectedBefore);
+    const uint32_t *before = out.selectedBefore.data();
+    size_t n = 0;
+    for (size_t x = 0; x < width; ++x) {
+        out.layered[n] = uint32_t(x);
+        n += before[entries[x + 1]] != before[entries[x]];
+    }
+    uint32_t total = 0;
+    size_t done = 0;  // index entries [1, done] written
+    for (size_t i = 0; i < n; ++i) {
+        const uint32_t x = out.layered[i];
+        std::fill(index + done + 1, index + x + 1, total);
+        bool frontSet = out.keep[x] != 0;
+        for (uint32_t p = entries[x]; p < entries[x + 1]; ++p) {
+            if (!select(list.elements + size_t(p) * size)) continue;
+            if (frontSet) {
+                out.appended.push_back(p);
+                ++total;
+            } else {
+                out.moved.push_back({x, p});  // the first selected layer moves to the front
+                frontSet = true;
             }
         }
-        if (!frontSet) extend(out.cleared, uint32_t(x));
-        out.index[size_t(x) + 1] = out.index[size_t(x)] + uint32_t(out.appended.size() - before);
+        index[x + 1] = total;
+        done = x + 1;
     }
+    std::fill(index + done + 1, index + width + 1, total);
+}
+
+// to = mask ? from : clear, bytewise over n bytes; `to` may be `from`.
+void blendBytes(uint8_t *to, const uint8_t *from, const uint8_t *clear, const uint8_t *mask, size_t n) {
+    size_t i = 0;
+#if defined(__SSE2__)
+    for (; i + 16 <= n; i += 16) {
+        const __m128i m = _mm_loadu_si128(reinterpret_cast<const __m128i *>(mask + i));
+        const __m128i f = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from + i));
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i *>(clear + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(to + i), _mm_or_si128(_mm_and_si128(m, f), _mm_andnot_si128(m, c)));
+    }
+#endif
+    for (; i < n; ++i) to[i] = uint8_t((from[i] & mask[i]) | (clear[i] & ~mask[i]));
 }
 
 // Channels 0-11 from the row's selection. Size is the element size, fixed for
@@ -79,31 +167,39 @@ void selectRow(const ExtractSources &from, const Selector &select, int32_t y, Ro
 // be rebuilt where it lies when the output is the source itself.
 template <size_t Size>
 void rebuildChannelRowOf(const ZTGBuffer &from, ZTGBuffer &to, const std::vector<uint8_t> &clearRow,
-                         const RowSelection &kept, int32_t y, std::vector<uint8_t> &staged) {
+                         RowSelection &kept, int32_t y, std::vector<uint8_t> &staged, uint8_t *streamed) {
     const uint8_t *sourceFront = from.data + size_t(y) * from.bytesPerRow;
-    uint8_t *front = to.data + size_t(y) * to.bytesPerRow;
+    uint8_t *const plane = to.data + size_t(y) * to.bytesPerRow;
+    // Streaming results are put together in a row buffer in the cache, then streamed out.
+    const bool viaBuffer = streamed && plane != sourceFront;
+    uint8_t *front = viaBuffer ? streamed : plane;
     const ZTGBufferRow &sourceRow = from.layerRows[y];
     // A channel without layers in this row gives none, and its clear value
     // where a layer would move to the front.
     const uint8_t *sourceLayers = sourceRow.count ? sourceRow.elements : nullptr;
     const uint8_t *clear = clearRow.data();
+    const size_t rowBytes = size_t(from.bytesPerRow);
 
-    // Whichever of kept fronts and cleared pixels is rarer is copied over the other
-    // (cleared first only when the plane is not also the source).
-    uint32_t keptCount = 0;
-    for (const RowSelection::Run &run : kept.kept) keptCount += run.count;
-    if (front != sourceFront && keptCount < uint32_t(from.width) / 2) {
-        std::memcpy(front, clear, size_t(from.bytesPerRow));
-        for (const RowSelection::Run &run : kept.kept)
-            std::memcpy(front + size_t(run.x) * Size, sourceFront + size_t(run.x) * Size, size_t(run.count) * Size);
+    if (rowBytes == 0) {
+        // no plane to rebuild (the clear row is then empty, without a block)
+    } else if (kept.keptCount == 0) {
+        std::memcpy(front, clear, rowBytes);
+    } else if (front != sourceFront && kept.keptCount < size_t(from.width) / 8) {
+        // Few fronts stay: the clear row, then those elements.
+        std::memcpy(front, clear, rowBytes);
+        for (size_t i = 0; i < kept.keptCount; ++i) {
+            const size_t at = size_t(kept.keptList[i]) * Size;
+            std::memcpy(front + at, sourceFront + at, Size);
+        }
+    } else if (kept.keptCount == size_t(from.width)) {
+        if (front != sourceFront) std::memcpy(front, sourceFront, rowBytes);
     } else {
-        if (front != sourceFront) std::memcpy(front, sourceFront, size_t(from.bytesPerRow));
-        for (const RowSelection::Run &run : kept.cleared)
-            std::memcpy(front + size_t(run.x) * Size, clear, size_t(run.count) * Size);
+        blendBytes(front, sourceFront, clear, kept.mask(Size), rowBytes);
     }
     for (const RowSelection::Move &move : kept.moved)
         std::memcpy(front + size_t(move.x) * Size, sourceLayers ? sourceLayers + size_t(move.position) * Size : clear,
                     Size);
+    if (viaBuffer) copyBytes(plane, front, rowBytes, true);
 
     const size_t count = sourceLayers ? kept.appended.size() : 0;
     ZTGBufferRow &targetRow = to.layerRows[y];
@@ -123,16 +219,16 @@ void rebuildChannelRowOf(const ZTGBuffer &from, ZTGBuffer &to, const std::vector
 
 // clearRow: a row of the channel's clear value.
 void rebuildChannelRow(const ZTGBuffer &from, ZTGBuffer &to, const std::vector<uint8_t> &clearRow,
-                       const RowSelection &kept, int32_t y, std::vector<uint8_t> &staged) {
+                       RowSelection &kept, int32_t y, std::vector<uint8_t> &staged, uint8_t *streamed) {
     switch (from.elementSize) {  // 1 to 8, checked with the header
-    case 1: rebuildChannelRowOf<1>(from, to, clearRow, kept, y, staged); break;
-    case 2: rebuildChannelRowOf<2>(from, to, clearRow, kept, y, staged); break;
-    case 3: rebuildChannelRowOf<3>(from, to, clearRow, kept, y, staged); break;
-    case 4: rebuildChannelRowOf<4>(from, to, clearRow, kept, y, staged); break;
-    case 5: rebuildChannelRowOf<5>(from, to, clearRow, kept, y, staged); break;
-    case 6: rebuildChannelRowOf<6>(from, to, clearRow, kept, y, staged); break;
-    case 7: rebuildChannelRowOf<7>(from, to, clearRow, kept, y, staged); break;
-    default: rebuildChannelRowOf<8>(from, to, clearRow, kept, y, staged); break;
+    case 1: rebuildChannelRowOf<1>(from, to, clearRow, kept, y, staged, streamed); break;
+    case 2: rebuildChannelRowOf<2>(from, to, clearRow, kept, y, staged, streamed); break;
+    case 3: rebuildChannelRowOf<3>(from, to, clearRow, kept, y, staged, streamed); break;
+    case 4: rebuildChannelRowOf<4>(from, to, clearRow, kept, y, staged, streamed); break;
+    case 5: rebuildChannelRowOf<5>(from, to, clearRow, kept, y, staged, streamed); break;
+    case 6: rebuildChannelRowOf<6>(from, to, clearRow, kept, y, staged, streamed); break;
+    case 7: rebuildChannelRowOf<7>(from, to, clearRow, kept, y, staged, streamed); break;
+    default: rebuildChannelRowOf<8>(from, to, clearRow, kept, y, staged, streamed); break;
     }
 }
 
@@ -204,10 +300,23 @@ void extractSelected(const ZTGBufferArray &from, ZTGBufferArray &to, unsigned lo
         clearRows[c].resize(size_t(channel.bytesPerRow));
         fillElements(clearRows[c].data(), clearValue(c), size_t(channel.width), size_t(channel.elementSize));
     }
+    uint64_t resultBytes = 0;
+    size_t widest = 0;
+    for (int c = 0; c < GBC_Weight; ++c)
+        if (rebuilt[c]) {
+            resultBytes += uint64_t(to.channels[c]->bytesPerRow) * uint64_t(bottom - top);
+            widest = std::max(widest, size_t(to.channels[c]->bytesPerRow));
+        }
+    const bool stream = streamingPays(resultBytes);
+    const StreamFence fence{stream};
+    std::vector<uint8_t> rowBuffer(stream ? widest : 0);
+    uint8_t *streamed = stream ? rowBuffer.data() : nullptr;
+
     for (int32_t y = top; y < bottom; ++y) {
         selectRow(sources, select, y, kept);
         for (int c = 0; c < GBC_Weight; ++c)
-            if (rebuilt[c]) rebuildChannelRow(*from.channels[c], *to.channels[c], clearRows[c], kept, y, staged);
+            if (rebuilt[c])
+                rebuildChannelRow(*from.channels[c], *to.channels[c], clearRows[c], kept, y, staged, streamed);
         // The index is written after the channels, as it may be the source's own.
         if (rebuilt[GBC_LayerIndex]) rebuildIndexRow(*to.channels[GBC_LayerIndex], kept, y);
         if (rebuilt[GBC_Weight]) rebuildWeightRow(*to.channels[GBC_Weight], coverage, transparency, kept, y);

@@ -7,6 +7,7 @@
 
 #include "gbuffer/element_ops.h"
 #include "gbuffer/gbuffer_resample.h"
+#include "gbuffer/stream_copy.h"
 
 namespace zt::gbuf {
 namespace {
@@ -55,48 +56,76 @@ void cropChannels(std::span<const ChannelJob> jobs, const ZTGBuffer *index, ZTGB
     const int64_t last = std::clamp<int64_t>(int64_t(left) + width, first, sourceWidth);
     const int64_t inFirst = first - left, inLast = last - left;
 
-    for (int32_t r = 0; r < height; ++r) {
-        const int64_t y = int64_t(r) + top;
-        const bool inside = y >= 0 && y < sourceHeight;
-        const uint16_t *entries = inside && index ? indexRow(*index, int32_t(y)) : nullptr;
-        uint32_t count = 0;
-        if (entries) count = checkIndexSpan(entries, int32_t(first), int32_t(last));
+    uint64_t resultBytes = 0;
+    for (const ChannelJob &job : work) resultBytes += job.to->dataSize;
+    const bool stream = streamingPays(resultBytes);
+    const StreamFence fence{stream};
+    // Bands of rows are done one channel after another, so that each channel's
+    // rows are read as one stream the processor can foresee.
+    constexpr int32_t BandRows = 32;
+    struct RowSpan {
+        const uint16_t *entries;  // the source index row, null outside or without an index
+        uint32_t count;
+        bool inside;
+    };
+    RowSpan spans[BandRows];
+    for (int32_t band = 0; band < height; band += BandRows) {
+        const int32_t bandEnd = std::min(height, band + BandRows);
+        for (int32_t r = band; r < bandEnd; ++r) {
+            const int64_t y = int64_t(r) + top;
+            RowSpan &span = spans[r - band];
+            span.inside = y >= 0 && y < sourceHeight;
+            span.entries = span.inside && index ? indexRow(*index, int32_t(y)) : nullptr;
+            span.count = span.entries ? checkIndexSpan(span.entries, int32_t(first), int32_t(last)) : 0;
+        }
 
         for (const ChannelJob &job : work) {
             const size_t size = size_t(job.to->elementSize);
-            uint8_t *target = job.to->data + size_t(r) * job.to->bytesPerRow;
-            ZTGBufferRow &targetRow = job.to->layerRows[r];
-            if (!inside || inFirst >= inLast) {
-                fillElements(target, job.clear, size_t(width), size);
-                emptyRow(targetRow);
-                continue;
-            }
-            const uint8_t *source = job.from->data + size_t(y) * job.from->bytesPerRow;
-            fillElements(target, job.clear, size_t(inFirst), size);
-            std::memcpy(target + size_t(inFirst) * size, source + size_t(first) * size, size_t(inLast - inFirst) * size);
-            fillElements(target + size_t(inLast) * size, job.clear, size_t(width - inLast), size);
+            for (int32_t r = band; r < bandEnd; ++r) {
+                const RowSpan &span = spans[r - band];
+                const int64_t y = int64_t(r) + top;
+                uint8_t *target = job.to->data + size_t(r) * job.to->bytesPerRow;
+                ZTGBufferRow &targetRow = job.to->layerRows[r];
+                if (!span.inside || inFirst >= inLast) {
+                    fillElements(target, job.clear, size_t(width), size);
+                    emptyRow(targetRow);
+                    continue;
+                }
+                const uint8_t *source = job.from->data + size_t(y) * job.from->bytesPerRow;
+                fillElements(target, job.clear, size_t(inFirst), size);
+                copyBytes(target + size_t(inFirst) * size, source + size_t(first) * size,
+                          size_t(inLast - inFirst) * size, stream);
+                fillElements(target + size_t(inLast) * size, job.clear, size_t(width - inLast), size);
 
-            const ZTGBufferRow &sourceRow = job.from->layerRows[y];
-            if (!entries || sourceRow.count == 0) {
-                emptyRow(targetRow);
-                continue;
+                const ZTGBufferRow &sourceRow = job.from->layerRows[y];
+                if (!span.entries || sourceRow.count == 0) {
+                    emptyRow(targetRow);
+                    continue;
+                }
+                checkRowHolds(sourceRow, span.entries[last]);
+                resizeRow(targetRow, span.count, job.to->elementSize);
+                if (span.count)
+                    std::memcpy(targetRow.elements, sourceRow.elements + size_t(span.entries[first]) * size,
+                                span.count * size);
             }
-            checkRowHolds(sourceRow, entries[last]);
-            resizeRow(targetRow, count, job.to->elementSize);
-            if (count) std::memcpy(targetRow.elements, sourceRow.elements + size_t(entries[first]) * size, count * size);
         }
 
         if (!indexTarget) continue;
-        uint16_t *target = indexRow(*indexTarget, r);
-        if (!inside) {
-            std::fill_n(target, size_t(width) + 1, uint16_t(0));
-            continue;
-        }
-        const uint16_t base = entries[first], total = entries[last];
-        for (int32_t x = 0; x <= width; ++x) {
-            const int64_t sx = int64_t(x) + left;
+        for (int32_t r = band; r < bandEnd; ++r) {
+            const RowSpan &span = spans[r - band];
+            uint16_t *target = indexRow(*indexTarget, r);
+            if (!span.inside) {
+                std::fill_n(target, size_t(width) + 1, uint16_t(0));
+                continue;
+            }
+            const uint16_t *entries = span.entries;
+            const uint16_t base = entries[first], total = entries[last];
             // Left of the source: no layers yet; right of the copied span: the span's total.
-            target[x] = sx < 0 ? 0 : uint16_t((sx <= last ? entries[sx] : total) - base);
+            const int64_t zeros = std::clamp<int64_t>(-int64_t(left), 0, int64_t(width) + 1);
+            const int64_t copied = std::clamp<int64_t>(last - left + 1, zeros, int64_t(width) + 1);
+            std::fill_n(target, size_t(zeros), uint16_t(0));
+            for (int64_t x = zeros; x < copied; ++x) target[x] = uint16_t(entries[x + left] - base);
+            std::fill_n(target + copied, size_t(int64_t(width) + 1 - copied), uint16_t(total - base));
         }
     }
 }

@@ -4,7 +4,9 @@
 #include <cstring>
 #include <vector>
 
+#include "gbuffer/column_shuffle.h"
 #include "gbuffer/element_ops.h"
+#include "gbuffer/stream_copy.h"
 #include "gbuffer/gbuffer_resample.h"
 
 namespace zt::gbuf {
@@ -26,32 +28,59 @@ struct RowLayers {
     struct Run {
         uint32_t first, last;
     };
-    std::vector<Run> runs;
+    std::vector<Run> runs;          // runs[0] is a stop no position matches; runs[1..count] the runs
+    size_t count = 0;
     std::vector<uint16_t> entries;  // target width + 1
     uint32_t reach = 0;             // the source list must hold this many elements
 };
 
-void planRow(const uint16_t *source, const std::vector<int32_t> &columns, RowLayers &plan) {
-    plan.runs.clear();
-    plan.entries.resize(columns.size() + 1);
-    plan.entries[0] = 0;
-    plan.reach = 0;
-    uint32_t total = 0;
-    for (size_t i = 0; i < columns.size(); ++i) {
+// Without a branch per column: the layers' positions are data, and a tenth of
+// the pixels having layers at random would mispredict every tenth column.
+void planRow(const uint16_t *source, const std::vector<int32_t> &columns, bool sameColumns, RowLayers &plan) {
+    const size_t width = columns.size();
+    plan.entries.resize(width + 1);
+    plan.runs.resize(width + 1);
+    uint16_t *entries = plan.entries.data();
+    entries[0] = 0;
+    if (sameColumns) {
+        // Every pixel in order: the spans join into one run.
+        checkIndexSpan(source, 0, int32_t(width));
+        const uint16_t base = source[0];
+        for (size_t i = 1; i <= width; ++i) entries[i] = uint16_t(source[i] - base);
+        const bool any = source[width] > base;
+        plan.runs[1] = {base, source[width]};
+        plan.count = any ? 1 : 0;
+        plan.reach = any ? source[width] : 0;
+        return;
+    }
+    // The run being extended stays in registers and is stored each column
+    // (rewritten until the next run starts), so no column waits on a load of
+    // what the one before it stored.
+    RowLayers::Run *runs = plan.runs.data();
+    uint32_t first = 0, last = UINT32_MAX;  // the stop, until the first run
+    size_t n = 0;
+    uint64_t total = 0;
+    uint32_t reach = 0;
+    bool decreasing = false;
+    for (size_t i = 0; i < width; ++i) {
         const int32_t k = columns[i];
         const uint32_t lo = source[k], hi = source[k + 1];
-        if (hi < lo) throw BrokenInvariant("layer index entries decrease");
-        if (hi > lo) {
-            if (!plan.runs.empty() && plan.runs.back().last == lo)
-                plan.runs.back().last = hi;
-            else
-                plan.runs.push_back({lo, hi});
-            total += hi - lo;
-            if (total > MaxRowLayers) throw BrokenInvariant("scaled row has more layers than the index can hold");
-            plan.reach = std::max(plan.reach, hi);
-        }
-        plan.entries[i + 1] = static_cast<uint16_t>(total);
+        decreasing |= hi < lo;
+        const bool layers = hi > lo;
+        const bool starts = layers && last != lo;
+        runs[n] = {first, last};
+        n += starts;
+        first = starts ? lo : first;
+        last = layers ? hi : last;
+        total += layers ? hi - lo : 0;
+        reach = layers ? std::max(reach, hi) : reach;
+        entries[i + 1] = static_cast<uint16_t>(total);
     }
+    runs[n] = {first, last};
+    if (decreasing) throw BrokenInvariant("layer index entries decrease");
+    if (total > MaxRowLayers) throw BrokenInvariant("scaled row has more layers than the index can hold");
+    plan.count = n;
+    plan.reach = reach;
 }
 
 void copyRuns(const ZTGBufferRow &from, ZTGBufferRow &to, const RowLayers &plan, int32_t elementSize) {
@@ -62,9 +91,19 @@ void copyRuns(const ZTGBufferRow &from, ZTGBufferRow &to, const RowLayers &plan,
     checkRowHolds(from, plan.reach);
     resizeRow(to, plan.entries.back(), elementSize);
     uint8_t *at = to.elements;
-    for (const RowLayers::Run &run : plan.runs) {
+    uint8_t *const end = at + size_t(plan.entries.back()) * size_t(elementSize);
+    const uint8_t *const sourceEnd = from.elements + size_t(from.count) * size_t(elementSize);
+    for (size_t r = 1; r <= plan.count; ++r) {
+        const RowLayers::Run &run = plan.runs[r];
         const size_t bytes = size_t(run.last - run.first) * size_t(elementSize);
-        std::memcpy(at, from.elements + size_t(run.first) * size_t(elementSize), bytes);
+        const uint8_t *source = from.elements + size_t(run.first) * size_t(elementSize);
+        if (bytes <= 16 && end - at >= 16 && sourceEnd - source >= 16) {
+            // Most runs are a pixel's few layers: one 16-byte move, its excess
+            // rewritten by the runs after it (both lists have the room).
+            std::memcpy(at, source, 16);
+        } else {
+            std::memcpy(at, source, bytes);
+        }
         at += bytes;
     }
 }
@@ -111,25 +150,95 @@ void scaleChannels(std::span<const ChannelJob> jobs, const ZTGBuffer *index, ZTG
     const std::vector<int32_t> columns = samplePositions(sourceWidth, width);
     const std::vector<int32_t> rows = samplePositions(sourceHeight, height);
     const bool sameColumns = sourceWidth == width;
-    RowLayers plan;
-    int32_t plannedRow = -1;
 
-    for (int32_t j = 0; j < height; ++j) {
-        const int32_t y = rows[size_t(j)];
-        if (index && y != plannedRow) {
-            planRow(indexRow(*index, y), columns, plan);
-            plannedRow = y;
+    // One shuffle per element size. A result too large for the cache is
+    // streamed out, gathered rows through a buffer that stays in it.
+    ColumnShuffle *shuffles[9] = {};
+    std::vector<ColumnShuffle> made;
+    made.reserve(9);
+    uint64_t resultBytes = 0;
+    size_t widest = 0;
+    for (const ChannelJob &job : work) {
+        resultBytes += job.to->dataSize;
+        widest = std::max(widest, size_t(job.to->bytesPerRow));
+        const size_t size = size_t(job.to->elementSize);
+        if (!sameColumns && !shuffles[size]) {
+            made.emplace_back(columns.data(), columns.size(), sourceWidth, size);
+            shuffles[size] = &made.back();
+        }
+    }
+
+    const bool stream = streamingPays(resultBytes);
+    const StreamFence fence{stream};
+    std::vector<uint8_t> rowBuffer(stream && !sameColumns ? widest : 0);
+
+    // Bands of a few source rows are done one channel after another, so that
+    // each channel's rows are read as one stream the processor can foresee.
+    // Target rows [first, next) of a group all show source row y: it is
+    // gathered once.
+    struct Group {
+        int32_t first, next, y;
+    };
+    constexpr size_t BandRows = 32, PrefetchGroups = 4;
+    Group groups[BandRows];
+    std::vector<RowLayers> plans(index ? BandRows : 0);
+    for (int32_t j = 0; j < height;) {
+        size_t bandSize = 0;
+        while (j < height && bandSize < BandRows) {
+            const int32_t y = rows[size_t(j)];
+            int32_t next = j + 1;
+            while (next < height && rows[size_t(next)] == y) ++next;
+            if (index) planRow(indexRow(*index, y), columns, sameColumns, plans[bandSize]);
+            groups[bandSize++] = {j, next, y};
+            j = next;
         }
         for (const ChannelJob &job : work) {
-            const uint8_t *source = job.from->data + size_t(y) * job.from->bytesPerRow;
-            uint8_t *target = job.to->data + size_t(j) * job.to->bytesPerRow;
-            if (sameColumns)
-                std::memcpy(target, source, size_t(job.to->bytesPerRow));
-            else
-                gatherElements(target, source, columns.data(), size_t(width), size_t(job.to->elementSize));
-            if (index) copyRuns(job.from->layerRows[y], job.to->layerRows[j], plan, job.to->elementSize);
+            const size_t rowBytes = size_t(job.to->bytesPerRow);
+            // The same size: the band's plane rows lie back to back in both.
+            const bool wholeBand = sameColumns && sourceHeight == height;
+            if (wholeBand)
+                copyBytes(job.to->data + size_t(groups[0].first) * rowBytes,
+                          job.from->data + size_t(groups[0].y) * rowBytes, bandSize * rowBytes, stream);
+            auto target = [&](int32_t r) { return job.to->data + size_t(r) * rowBytes; };
+            for (size_t g = 0; g < bandSize; ++g) {
+                const Group &group = groups[g];
+                if (!wholeBand && g + PrefetchGroups < bandSize) {
+                    // With rows skipped, one channel's rows are too short for the
+                    // processor to foresee the next: ask a few rows ahead.
+                    const int32_t coming = groups[g + PrefetchGroups].y;
+                    const uint8_t *plane = job.from->data + size_t(coming) * job.from->bytesPerRow;
+                    for (int32_t k = 0; k < job.from->bytesPerRow; k += 64) __builtin_prefetch(plane + k, 0, 2);
+                    const ZTGBufferRow &list = job.from->layerRows[coming];
+                    const size_t listBytes = index ? size_t(list.count) * size_t(job.from->elementSize) : 0;
+                    for (size_t k = 0; k < listBytes; k += 64) __builtin_prefetch(list.elements + k, 0, 2);
+                }
+                const uint8_t *source = job.from->data + size_t(group.y) * job.from->bytesPerRow;
+                if (wholeBand) {
+                    // copied above
+                } else if (stream) {
+                    const uint8_t *row = source;
+                    if (!sameColumns) {
+                        shuffles[job.to->elementSize]->gather(rowBuffer.data(), source);
+                        row = rowBuffer.data();
+                    }
+                    for (int32_t r = group.first; r < group.next; ++r) copyBytes(target(r), row, rowBytes, true);
+                } else {
+                    if (sameColumns)
+                        std::memcpy(target(group.first), source, rowBytes);
+                    else
+                        shuffles[job.to->elementSize]->gather(target(group.first), source);
+                    for (int32_t r = group.first + 1; r < group.next; ++r)
+                        std::memcpy(target(r), target(group.first), rowBytes);  // still in the cache
+                }
+                if (index)
+                    for (int32_t r = group.first; r < group.next; ++r)
+                        copyRuns(job.from->layerRows[group.y], job.to->layerRows[r], plans[g], job.to->elementSize);
+            }
         }
-        if (indexTarget) std::memcpy(indexRow(*indexTarget, j), plan.entries.data(), plan.entries.size() * 2);
+        if (indexTarget)
+            for (size_t g = 0; g < bandSize; ++g)
+                for (int32_t r = groups[g].first; r < groups[g].next; ++r)
+                    std::memcpy(indexRow(*indexTarget, r), plans[g].entries.data(), plans[g].entries.size() * 2);
     }
 }
 

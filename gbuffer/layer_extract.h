@@ -4,6 +4,7 @@
 #define ZT_GBUFFER_LAYER_EXTRACT_H
 
 #include <cstring>
+#include <vector>
 
 #include "gbuffer/extract_tables.h"
 #include "gbuffer/gbuffer_model.h"
@@ -31,6 +32,20 @@ struct Selector {
         return equal ? id == value : id != value;
     }
 };
+
+// prefix[p] = how many of the first p of `count` identifiers (elements of
+// `size` bytes) are selected, for p up to count: whether a pixel has a selected
+// layer is then one comparison, without walking its layers.
+inline void countSelected(const uint8_t *elements, uint32_t count, size_t size, const Selector &select,
+                          std::vector<uint32_t> &prefix) {
+    prefix.resize(size_t(count) + 1);
+    uint32_t total = 0;
+    prefix[0] = 0;
+    for (uint32_t p = 0; p < count; ++p) {
+        total += select(elements + size_t(p) * size);
+        prefix[size_t(p) + 1] = total;
+    }
+}
 
 // The source channels that take part, each null when absent. All have the
 // identifier channel's size (the index that width + 1), checked beforehand.

@@ -116,6 +116,54 @@ TEST(FrameFileRunLength, RandomRowsRoundTripAtEveryUnitSize) {
     }
 }
 
+// Any packet stream, decoded one unit after another: what every row of the
+// decoder must equal, however packets fall across rows.
+Bytes referenceDecode(const Bytes &stream, unsigned unit) {
+    Bytes out;
+    for (size_t i = 0; i < stream.size();) {
+        const uint8_t c = stream[i++];
+        const size_t n = size_t(c & 127) + 1;
+        const size_t bytes = c & 128 ? n * unit : unit;
+        if (stream.size() - i < bytes) break;  // a packet cut short ends the data
+        for (size_t k = 0; k < (c & 128 ? 1 : n); ++k) out.insert(out.end(), &stream[i], &stream[i] + bytes);
+        i += bytes;
+    }
+    return out;
+}
+
+TEST(FrameFileRunLength, AnyPacketStreamDecodesAsTheReferenceAtEveryWidth) {
+    std::mt19937 random(11);
+    std::vector<size_t> widths;
+    for (size_t w = 1; w <= 70; ++w) widths.push_back(w);
+    for (size_t w : {135, 136, 137, 200, 511, 1000, 1921}) widths.push_back(w);  // rows the vector paths run in
+    for (unsigned unit : {1u, 2u, 3u, 4u})
+        for (size_t width : widths) {
+            // Random packets: mostly short, some of the longest, literal and repeat mixed.
+            Bytes stream;
+            const size_t rows = 3 + random() % 3;
+            while (referenceDecode(stream, unit).size() < (rows + 1) * width * unit) {
+                const bool literal = random() % 2;
+                const size_t n = random() % 8 == 0 ? 128 - random() % 4 : 1 + random() % 6;
+                stream.push_back(uint8_t((literal ? 0x80 : 0) | (n - 1)));
+                for (size_t b = 0; b < (literal ? n * unit : unit); ++b) stream.push_back(uint8_t(random()));
+            }
+            const Bytes expected = referenceDecode(stream, unit);
+            SCOPED_TRACE(testing::Message() << "unit " << unit << " width " << width);
+            // Exactly sized blocks at odd offsets, so any read or write outside is caught by ASan.
+            const size_t offset = 1 + 2 * (width % 4);
+            Bytes input(offset + stream.size());
+            std::memcpy(input.data() + offset, stream.data(), stream.size());
+            RunLengthDecoder decoder(unit);
+            const uint8_t *in = input.data() + offset, *end = input.data() + input.size();
+            for (size_t r = 0; r < rows; ++r) {
+                Bytes row(offset + width * unit);
+                ASSERT_EQ(decoder.decode(in, end, row.data() + offset, width), width) << "row " << r;
+                ASSERT_EQ(0, std::memcmp(row.data() + offset, expected.data() + r * width * unit, width * unit))
+                    << "row " << r;
+            }
+        }
+}
+
 TEST(FrameFileRunLength, TruncatedInputStopsWithoutOverrun) {
     Bytes stream = {0x85, 1, 2};  // a literal of 6 with only 2 units present
     RunLengthDecoder decoder(1);

@@ -28,9 +28,13 @@ struct FilmState {
     std::unique_ptr<uint8_t[]> readBuffer;  // made by the first frame read
 };
 
-// Bytes the frame reader takes per read: large enough that the calls cost
-// little beside the copying, small enough to stay in a core's cache.
+// Bytes the frame reader takes per read through its buffer: large enough that
+// the calls cost little beside the copying, small enough to stay in a core's cache.
 constexpr size_t ReadPiece = 512 * 1024;
+// Whole frames are read straight into the bitmap in reads of up to this many
+// bytes and then turned in place: the system's copy costs less per byte the
+// larger the read, more than turning the pixels from the outer cache costs.
+constexpr size_t FramePiece = 32 * 1024 * 1024;
 
 FilmState *stateOf(ZTClip *clip) { return moduleState<FilmState>(clip); }
 
@@ -127,11 +131,11 @@ int filmReadFrame(ZTClip *clip, ZTBitmap *bitmap, long index, ZTFramePosition *,
     constexpr size_t Piece = ReadPiece;
     const size_t rowBytes = size_t(t.width) * 4;
     if (pixels == t.width && size_t(bitmap->bytesPerRow) == rowBytes) {
-        // Rows lie back to back in both: each piece is read straight into the
-        // bitmap and turned while it is still in the cache.
+        // Rows lie back to back in both: the frame is read straight into the
+        // bitmap and turned there.
         const size_t total = size_t(std::max(rows, 0)) * rowBytes;
-        for (size_t done = 0; done < total; done += Piece) {
-            size_t n = std::min(Piece, total - done);
+        for (size_t done = 0; done < total; done += FramePiece) {
+            size_t n = std::min(FramePiece, total - done);
             if (!ReadFileZT(state->file, target + done, n)) return 0;
             fileToBitmapOrder(target + done, n / 4);
         }

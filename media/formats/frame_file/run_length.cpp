@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace zt::media::framefile {
 
 namespace {
@@ -64,6 +68,83 @@ size_t encodeRowOf(const uint8_t *row, size_t units, uint8_t *out) {
     return size_t(out - start);
 }
 
+#if defined(__x86_64__)
+bool cpuHasAvx2() {
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return has;
+}
+
+// The fast path with 32-byte vectors. Packets follow one another, so the time
+// a packet takes is bounded by how fast the next one's place is known: the
+// steps from every byte of a piece of input to the packet after it (as if a
+// control byte stood there) are worked out beforehand, 16 at a time, and the
+// walk from packet to packet is then one load and one add. Every packet
+// stores the 32 bytes of its first units, the literal bytes or the repeated
+// unit spread over the vector, chosen by the control byte's top bit without a
+// branch; longer packets go on in 32-byte pieces. Runs while a whole packet
+// and the pieces' overshoot fit in the row and the input; returns with `in`
+// and `produced` advanced.
+template <unsigned Unit>
+__attribute__((target("avx2"))) void decodeVectors(const uint8_t *&inRef, const uint8_t *end, uint8_t *out,
+                                                   size_t units, size_t &producedRef, size_t packetUnits,
+                                                   size_t packetBytes) {
+    constexpr size_t Piece = 1024;  // input bytes whose steps are worked out at once
+    alignas(32) uint16_t steps[Piece];
+    const uint8_t *in = inRef;
+    size_t produced = producedRef;
+    const __m256i seven = _mm256_set1_epi16(0x7F), base = _mm256_set1_epi16(1 + Unit);
+    // Three-byte units repeat across the vector in this order (each lane starting where the last left off).
+    const __m256i triples = _mm256_setr_epi8(0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0,
+                                             1, 2, 0, 1, 2, 0, 1);
+    while (units - produced >= packetUnits && size_t(end - in) >= packetBytes) {
+        // Packets may start at [in, in + span); the steps read up to 16 bytes
+        // beyond, well inside the packet room that the input still has.
+        const size_t span = std::min(Piece, size_t(end - in) - packetBytes + 1);
+        for (size_t i = 0; i < span; i += 16) {
+            const __m256i bytes = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(in + i)));
+            const __m256i literal = _mm256_srai_epi16(_mm256_slli_epi16(bytes, 8), 15);  // all ones: literal
+            const __m256i more = _mm256_mullo_epi16(_mm256_and_si256(bytes, seven), _mm256_set1_epi16(Unit));
+            _mm256_store_si256(reinterpret_cast<__m256i *>(steps + i), _mm256_add_epi16(base, _mm256_and_si256(more, literal)));
+        }
+        size_t at = 0;
+        while (at < span && units - produced >= packetUnits) {
+            const uint8_t *packet = in + at;
+            const int8_t control = int8_t(*packet);
+            const size_t count = size_t(control & 0x7F);  // units - 1
+            uint32_t word;
+            std::memcpy(&word, packet + 1, 4);  // the unit and what follows it
+            __m256i repeated;
+            if constexpr (Unit == 1)
+                repeated = _mm256_set1_epi8(int8_t(word));
+            else if constexpr (Unit == 2)
+                repeated = _mm256_set1_epi16(int16_t(word));
+            else if constexpr (Unit == 3)
+                repeated = _mm256_shuffle_epi8(_mm256_set1_epi32(int32_t(word)), triples);
+            else
+                repeated = _mm256_set1_epi32(int32_t(word));
+            const __m256i select = _mm256_set1_epi8(control);  // top bit: literal
+            uint8_t *to = out + produced * Unit;
+            // Pieces begin at whole units, so that the repeated one lines up in each.
+            constexpr size_t Step = 32 - 32 % Unit;
+            for (size_t done = 0; done < (count + 1) * Unit; done += Step)
+                _mm256_storeu_si256(
+                    reinterpret_cast<__m256i *>(to + done),
+                    _mm256_blendv_epi8(repeated,
+                                       _mm256_loadu_si256(reinterpret_cast<const __m256i *>(packet + 1 + done)),
+                                       select));
+            produced += count + 1;
+            at += steps[at];
+        }
+        in += at;
+    }
+    inRef = in;
+    producedRef = produced;
+}
+#endif
+
 // The decoder's inner loop for one unit size. While the row and the input have
 // room for a whole packet and a 32-byte overshoot, packets are copied in
 // fixed 16-byte pieces (at least two) that may run past the packet's end; what runs past is
@@ -80,6 +161,9 @@ size_t decodePackets(const uint8_t *&inRef, const uint8_t *end, uint8_t *out, si
     for (;;) {
         // Fast path: no pending packet, room for the largest packet.
         if (!literal && !repeat) {
+#if defined(__x86_64__)
+            if (cpuHasAvx2()) decodeVectors<Unit>(in, end, out, units, produced, PacketUnits, PacketBytes);
+#endif
             while (units - produced >= PacketUnits && size_t(end - in) >= PacketBytes) {
                 const uint8_t control = *in++;
                 const size_t n = size_t(control & 0x7F) + 1;

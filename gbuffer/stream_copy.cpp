@@ -1,0 +1,96 @@
+#include "gbuffer/stream_copy.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cstring>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+namespace zt::gbuf {
+
+namespace {
+
+#if defined(__x86_64__)
+std::atomic<uint64_t> threshold{0};
+
+uint64_t lastLevelCache() {
+    static const uint64_t bytes = [] {
+        long size = sysconf(_SC_LEVEL3_CACHE_SIZE);
+        if (size <= 0) size = sysconf(_SC_LEVEL2_CACHE_SIZE);
+        return size > 0 ? uint64_t(size) : uint64_t(8) << 20;
+    }();
+    return bytes;
+}
+
+bool hasAvx2() {
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return has;
+}
+
+// The target's whole 32-byte blocks are streamed, its ragged ends copied.
+__attribute__((target("avx2"))) void streamAvx2(uint8_t *to, const uint8_t *from, size_t n) {
+    const size_t head = (32 - (reinterpret_cast<uintptr_t>(to) & 31)) & 31;
+    std::memcpy(to, from, head);
+    size_t i = head;
+    for (; i + 128 <= n; i += 128) {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(from + i));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(from + i + 32));
+        const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(from + i + 64));
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(from + i + 96));
+        _mm256_stream_si256(reinterpret_cast<__m256i *>(to + i), a);
+        _mm256_stream_si256(reinterpret_cast<__m256i *>(to + i + 32), b);
+        _mm256_stream_si256(reinterpret_cast<__m256i *>(to + i + 64), c);
+        _mm256_stream_si256(reinterpret_cast<__m256i *>(to + i + 96), d);
+    }
+    for (; i + 32 <= n; i += 32)
+        _mm256_stream_si256(reinterpret_cast<__m256i *>(to + i),
+                            _mm256_loadu_si256(reinterpret_cast<const __m256i *>(from + i)));
+    std::memcpy(to + i, from + i, n - i);
+}
+#endif
+
+}  // namespace
+
+bool streamingPays(uint64_t bytes) {
+#if defined(__x86_64__)
+    const uint64_t set = threshold.load(std::memory_order_relaxed);
+    return hasAvx2() && bytes > (set ? set : lastLevelCache());
+#else
+    (void)bytes;
+    return false;
+#endif
+}
+
+void setStreamingThreshold(uint64_t bytes) {
+#if defined(__x86_64__)
+    threshold.store(bytes, std::memory_order_relaxed);
+#else
+    (void)bytes;
+#endif
+}
+
+void copyBytes(uint8_t *to, const uint8_t *from, size_t n, bool stream) {
+    if (n == 0) return;  // the blocks may then be null
+#if defined(__x86_64__)
+    if (stream && n >= 256) {
+        streamAvx2(to, from, n);
+        return;
+    }
+#endif
+    (void)stream;
+    std::memcpy(to, from, n);
+}
+
+StreamFence::~StreamFence() {
+#if defined(__x86_64__)
+    if (streamed) _mm_sfence();
+#endif
+}
+
+}  // namespace zt::gbuf
