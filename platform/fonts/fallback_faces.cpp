@@ -15,14 +15,8 @@ struct FallbackOrder {
 
 FallbackOrder *sortFallbacks(const char *family, bool bold, bool italic) {
     if (!startFontconfig()) return nullptr;
-    FcPattern *pattern = FcPatternCreate();
+    FcPattern *pattern = facePattern(family, weightOf(bold), italic);
     if (!pattern) return nullptr;
-    if (family && *family) FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8 *>(family));
-    FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-    FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
     // Trimmed: a face that adds no characters to those before it is left out.
     FcFontSet *fonts = FcFontSort(nullptr, pattern, FcTrue, nullptr, &result);

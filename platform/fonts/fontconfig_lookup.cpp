@@ -19,14 +19,8 @@ constexpr const char *DefaultFiles[] = {
 
 bool matchFamily(const char *family, bool bold, bool italic, std::string *path, int *faceIndex) {
     if (!detail::startFontconfig()) return false;
-    FcPattern *pattern = FcPatternCreate();
+    FcPattern *pattern = detail::facePattern(family, detail::weightOf(bold), italic);
     if (!pattern) return false;
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8 *>(family));
-    FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-    FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
     FcPattern *match = FcFontMatch(nullptr, pattern, &result);
     FcPatternDestroy(pattern);
@@ -44,6 +38,22 @@ bool matchFamily(const char *family, bool bold, bool italic, std::string *path, 
 }
 
 }  // namespace
+
+namespace detail {
+
+FcPattern *facePattern(const char *family, int weight, bool italic) {
+    FcPattern *pattern = FcPatternCreate();
+    if (!pattern) return nullptr;
+    if (family && *family) FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8 *>(family));
+    FcPatternAddInteger(pattern, FC_WEIGHT, weight);
+    FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    return pattern;
+}
+
+}  // namespace detail
 
 bool findFontFile(const char *family, bool bold, bool italic, std::string *path, int *faceIndex) {
     if (family && *family && matchFamily(family, bold, italic, path, faceIndex)) return true;

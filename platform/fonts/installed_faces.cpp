@@ -110,14 +110,8 @@ FaceFile *findFaceFile(const char *fullName, const char *family, int weight, boo
         }
     }
     if (!family || !*family) return nullptr;
-    FcPattern *pattern = FcPatternCreate();
+    FcPattern *pattern = detail::facePattern(family, FcWeightFromOpenType(weight > 0 ? weight : 400), italic);
     if (!pattern) return nullptr;
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8 *>(family));
-    FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(weight > 0 ? weight : 400));
-    FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
     FcPattern *match = FcFontMatch(nullptr, pattern, &result);
     FcPatternDestroy(pattern);
