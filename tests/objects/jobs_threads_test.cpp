@@ -191,6 +191,8 @@ int ownNice() { return getpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid))); }
 class NiceProbe : public ztcThread {
 public:
     ~NiceProbe() override { Join(); }
+    // Finished is signalled from the thread's last round, a moment before it is gone.
+    void joinNow() { Join(); }
     int Run(void) override {
         nice.store(ownNice());
         ++rounds;
@@ -260,6 +262,7 @@ TEST(ObjectThreads, PriorityLevelsReachTheThread) {
 
     probe.Stop();
     ASSERT_EQ(probe.WaitFinished(5000), ZTC_WaitObject0);
+    probe.joinNow();
     probe.SetPriority(-1);
     EXPECT_EQ(GetErrorZT(), ZTERR_General) << "the thread has ended";
     CleanUpZT();
