@@ -8,6 +8,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "gui/palettes/palette_internal.h"
@@ -68,6 +70,51 @@ void LayoutPass(benchmark::State &state) {
     CleanUpZT();
 }
 
+// A digest of every group and item rectangle after layouts at both widths,
+// so that a change to the layout's speed can be checked to leave its results alone.
+uint64_t digestPalette(ZTPalette *p, uint64_t h) {
+    using zt::gui::first;
+    using zt::gui::next;
+    auto mix = [&h](int64_t v) { h = (h ^ uint64_t(v)) * 0x100000001b3ull; };
+    auto rect = [&mix](const ZTRectT<int32_t> &r) {
+        mix(r.x);
+        mix(r.y);
+        mix(r.width);
+        mix(r.height);
+    };
+    mix(p->x);
+    mix(p->y);
+    mix(p->width);
+    mix(p->height);
+    for (ZTPalette *c = first<ZTPalette>(p->children); c; c = next(c)) h = digestPalette(c, h);
+    for (ZTGroup *g = first<ZTGroup>(p->groups); g; g = next(g)) {
+        rect(g->rect);
+        rect(g->content);
+        for (ZTItem *i = first<ZTItem>(g->items); i; i = next(i)) {
+            rect({i->x, i->y, i->width, i->height});
+            rect(i->previous);
+        }
+    }
+    return h;
+}
+
+void printDigests() {
+    ZTRectT<long> monitor{0, 0, 1920, 1080};
+    TagItem tags[] = {{ZTI_MonitorCount, 1}, {ZTI_Monitor1, reinterpret_cast<unsigned long>(&monitor)}, {TagDone, 0}};
+    for (int gadgets : {1000, 10000, 100000}) {
+        InitZT(nullptr, nullptr, nullptr, nullptr, tags);
+        ZTPalette *p = buildPalette(gadgets);
+        uint64_t h = 0xcbf29ce484222325ull;
+        for (long width : {800L, 801L, 800L}) {
+            zt::gui::layoutPalette(p, width, -1);
+            h = digestPalette(p, h);
+        }
+        std::printf("LayoutPass/%-6d rectangles digest %016llx\n", gadgets, static_cast<unsigned long long>(h));
+        ClosePaletteZT(p);
+        CleanUpZT();
+    }
+}
+
 }  // namespace
 
 BENCHMARK(LayoutPass)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
@@ -79,6 +126,7 @@ int main(int argc, char **argv) {
     // Linear growth gives 10x per tenfold; the goal is at most 11x.
     reporter.printRatio("LayoutPass/10000", "LayoutPass/1000");
     reporter.printRatio("LayoutPass/100000", "LayoutPass/10000");
+    printDigests();
     benchmark::Shutdown();
     return 0;
 }
