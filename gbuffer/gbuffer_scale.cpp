@@ -202,12 +202,13 @@ void scaleChannels(std::span<const ChannelJob> jobs, const ZTGBuffer *index, ZTG
             auto target = [&](int32_t r) { return job.to->data + size_t(r) * rowBytes; };
             for (size_t g = 0; g < bandSize; ++g) {
                 const Group &group = groups[g];
+                // With rows skipped, one channel's rows are too short for the
+                // processor to foresee the next: the gather fetches a row a few
+                // groups ahead as it goes, and the layer list is asked for here.
+                const uint8_t *ahead = nullptr;
                 if (!wholeBand && g + PrefetchGroups < bandSize) {
-                    // With rows skipped, one channel's rows are too short for the
-                    // processor to foresee the next: ask a few rows ahead.
                     const int32_t coming = groups[g + PrefetchGroups].y;
-                    const uint8_t *plane = job.from->data + size_t(coming) * job.from->bytesPerRow;
-                    for (int32_t k = 0; k < job.from->bytesPerRow; k += 64) __builtin_prefetch(plane + k, 0, 2);
+                    ahead = job.from->data + size_t(coming) * job.from->bytesPerRow;
                     const ZTGBufferRow &list = job.from->layerRows[coming];
                     const size_t listBytes = index ? size_t(list.count) * size_t(job.from->elementSize) : 0;
                     for (size_t k = 0; k < listBytes; k += 64) __builtin_prefetch(list.elements + k, 0, 2);
@@ -218,7 +219,7 @@ void scaleChannels(std::span<const ChannelJob> jobs, const ZTGBuffer *index, ZTG
                 } else if (stream) {
                     const uint8_t *row = source;
                     if (!sameColumns) {
-                        shuffles[job.to->elementSize]->gather(rowBuffer.data(), source);
+                        shuffles[job.to->elementSize]->gather(rowBuffer.data(), source, ahead);
                         row = rowBuffer.data();
                     }
                     for (int32_t r = group.first; r < group.next; ++r) copyBytes(target(r), row, rowBytes, true);
@@ -226,7 +227,7 @@ void scaleChannels(std::span<const ChannelJob> jobs, const ZTGBuffer *index, ZTG
                     if (sameColumns)
                         std::memcpy(target(group.first), source, rowBytes);
                     else
-                        shuffles[job.to->elementSize]->gather(target(group.first), source);
+                        shuffles[job.to->elementSize]->gather(target(group.first), source, ahead);
                     for (int32_t r = group.first + 1; r < group.next; ++r)
                         std::memcpy(target(r), target(group.first), rowBytes);  // still in the cache
                 }
