@@ -22,29 +22,46 @@ bool ColumnShuffle::vectorised() {
 #endif
 }
 
-ColumnShuffle::ColumnShuffle(const int32_t *columns, size_t count, int32_t sourceWidth, size_t elementSize)
+size_t ColumnShuffle::widestStep() {
+#if defined(__x86_64__)
+    static const size_t widest = [] {
+        __builtin_cpu_init();
+        if (__builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512bw")) return size_t(64);
+        return vectorised() ? size_t(16) : size_t(0);
+    }();
+    return widest;
+#else
+    return 0;
+#endif
+}
+
+ColumnShuffle::ColumnShuffle(const int32_t *columns, size_t count, int32_t sourceWidth, size_t elementSize,
+                             size_t step)
     : columns_(columns), count_(count), size_(elementSize) {
-    if (!vectorised()) return;
+    step_ = std::min(step ? step : widestStep(), widestStep());
+    if (step_ != 64) step_ = step_ ? 16 : 0;
+    if (!step_) return;
+    const size_t window = step_;
     const size_t total = count * elementSize, sourceBytes = size_t(sourceWidth) * elementSize;
     auto sourceByte = [&](size_t o) { return size_t(columns[o / elementSize]) * elementSize + o % elementSize; };
     size_t o = 0;
-    // A step stores 16 bytes and loads 16: both stay inside their rows.
-    while (o + 16 <= total) {
+    // A step stores `window` bytes and loads as many: both stay inside their rows.
+    while (o + window <= total) {
         size_t lo = sourceByte(o), hi = lo, take = 0;
-        uint8_t mask[16];
-        size_t at[16];
-        for (; take < 16; ++take) {
+        uint8_t mask[64];
+        size_t at[64];
+        for (; take < window; ++take) {
             const size_t b = sourceByte(o + take);
             const size_t newLo = std::min(lo, b), newHi = std::max(hi, b);
-            if (newHi - newLo >= 16) break;
+            if (newHi - newLo >= window) break;
             lo = newLo, hi = newHi;
             at[take] = b;
         }
-        if (lo + 16 > sourceBytes) break;
-        for (size_t k = 0; k < 16; ++k) mask[k] = k < take ? uint8_t(at[k] - lo) : 0x80;
+        if (lo + window > sourceBytes) break;
+        for (size_t k = 0; k < window; ++k) mask[k] = k < take ? uint8_t(at[k] - lo) : 0x80;
         base_.push_back(uint32_t(lo));
         at_.push_back(uint32_t(o));
-        masks_.insert(masks_.end(), mask, mask + 16);
+        masks_.insert(masks_.end(), mask, mask + window);
         o += take;
     }
     tailElement_ = o / elementSize;  // a partly done element is done again whole
@@ -54,22 +71,44 @@ ColumnShuffle::ColumnShuffle(const int32_t *columns, size_t count, int32_t sourc
 namespace {
 
 __attribute__((target("ssse3"))) void shuffleSteps(uint8_t *to, const uint8_t *from, const uint32_t *base,
-                                                    const uint32_t *at, const uint8_t *masks, size_t steps) {
+                                                    const uint32_t *at, const uint8_t *masks, size_t steps,
+                                                    uintptr_t ahead) {
     for (size_t i = 0; i < steps; ++i) {
+        // A step reads less than a line: every other one asks for the line of a row to come.
+        if (ahead && (i & 1) == 0) _mm_prefetch(reinterpret_cast<const char *>(ahead + base[i]), _MM_HINT_T1);
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from + base[i]));
         const __m128i m = _mm_loadu_si128(reinterpret_cast<const __m128i *>(masks + 16 * i));
         _mm_storeu_si128(reinterpret_cast<__m128i *>(to + at[i]), _mm_shuffle_epi8(v, m));
     }
 }
 
+// The same over 64 bytes with a whole-register byte permute; the bytes past a
+// step's take are rewritten by the steps after it, whatever they hold.
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) void permuteSteps(uint8_t *to, const uint8_t *from,
+                                                                         const uint32_t *base, const uint32_t *at,
+                                                                         const uint8_t *masks, size_t steps,
+                                                                         uintptr_t ahead) {
+    for (size_t i = 0; i < steps; ++i) {
+        if (ahead) _mm_prefetch(reinterpret_cast<const char *>(ahead + base[i]), _MM_HINT_T1);
+        const __m512i v = _mm512_loadu_si512(from + base[i]);
+        const __m512i m = _mm512_loadu_si512(masks + 64 * i);
+        _mm512_storeu_si512(to + at[i], _mm512_maskz_permutexvar_epi8(~__mmask64(0), m, v));
+    }
+}
+
 }  // namespace
 #endif
 
-void ColumnShuffle::gather(uint8_t *to, const uint8_t *from) const {
+void ColumnShuffle::gather(uint8_t *to, const uint8_t *from, const uint8_t *ahead) const {
     size_t first = 0;
 #if defined(__x86_64__)
     if (!base_.empty()) {
-        shuffleSteps(to, from, base_.data(), at_.data(), masks_.data(), base_.size());
+        if (step_ == 64)
+            permuteSteps(to, from, base_.data(), at_.data(), masks_.data(), base_.size(),
+                         reinterpret_cast<uintptr_t>(ahead));
+        else
+            shuffleSteps(to, from, base_.data(), at_.data(), masks_.data(), base_.size(),
+                         reinterpret_cast<uintptr_t>(ahead));
         first = tailElement_;
     }
 #endif

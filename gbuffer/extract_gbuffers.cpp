@@ -185,7 +185,11 @@ void rebuildChannelRowOf(const ZTGBuffer &from, ZTGBuffer &to, const std::vector
     } else if (kept.keptCount == 0) {
         std::memcpy(front, clear, rowBytes);
     } else if (front != sourceFront && kept.keptCount < size_t(from.width) / 8) {
-        // Few fronts stay: the clear row, then those elements.
+        // Few fronts stay: the clear row, then those elements. Their loads are
+        // too sparse for the processor to foresee the rows: the next row of
+        // this channel is asked for now, to arrive while the others are done.
+        if (y + 1 < from.height)
+            for (size_t k = 0; k < rowBytes; k += 64) __builtin_prefetch(sourceFront + from.bytesPerRow + k, 0, 2);
         std::memcpy(front, clear, rowBytes);
         for (size_t i = 0; i < kept.keptCount; ++i) {
             const size_t at = size_t(kept.keptList[i]) * Size;

@@ -34,9 +34,21 @@ struct RowLayers {
     uint32_t reach = 0;             // the source list must hold this many elements
 };
 
+// The chosen pixels' index entries of one row, kept between the two steps of planRow.
+struct PlanScratch {
+    std::vector<uint32_t> lows, highs;
+    std::vector<uint64_t> layered;  // a bit per column whose pixel has layers
+};
+
 // Without a branch per column: the layers' positions are data, and a tenth of
-// the pixels having layers at random would mispredict every tenth column.
-void planRow(const uint16_t *source, const std::vector<int32_t> &columns, bool sameColumns, RowLayers &plan) {
+// the pixels having layers at random would mispredict every tenth column. A
+// first loop with no dependence between columns takes each chosen pixel's
+// entries and the rebuilt index row; runs are then formed only at the columns
+// with layers, found a word of bits at a time.
+// `ahead` is the index row planned after this one (or this one): its lines are
+// asked for along the way.
+void planRow(const uint16_t *source, const std::vector<int32_t> &columns, bool sameColumns, RowLayers &plan,
+             PlanScratch &scratch, const uint16_t *ahead) {
     const size_t width = columns.size();
     plan.entries.resize(width + 1);
     plan.runs.resize(width + 1);
@@ -53,32 +65,54 @@ void planRow(const uint16_t *source, const std::vector<int32_t> &columns, bool s
         plan.reach = any ? source[width] : 0;
         return;
     }
-    // The run being extended stays in registers and is stored each column
-    // (rewritten until the next run starts), so no column waits on a load of
-    // what the one before it stored.
+    scratch.lows.resize(width);
+    scratch.highs.resize(width);
+    scratch.layered.resize((width + 63) / 64);
+    uint32_t *lows = scratch.lows.data(), *highs = scratch.highs.data();
+    uint64_t *layered = scratch.layered.data();
+    uint64_t total = 0;
+    bool decreasing = false;
+    // A word of bits is built in a register and stored once, so no column
+    // waits on the one before it through memory.
+    for (size_t w = 0, i = 0; i < width; ++w) {
+        uint64_t bits = 0;
+        const size_t end = std::min(width, i + 64);
+        __builtin_prefetch(ahead + columns[i], 0, 3);
+        __builtin_prefetch(ahead + columns[end - 1], 0, 3);
+        for (size_t bit = 0; i < end; ++i, ++bit) {
+            const int32_t k = columns[i];
+            const uint32_t lo = source[k], hi = source[k + 1];
+            decreasing |= hi < lo;
+            const bool layers = hi > lo;
+            lows[i] = lo;
+            highs[i] = hi;
+            bits |= uint64_t(layers) << bit;
+            total += layers ? hi - lo : 0;
+            entries[i + 1] = static_cast<uint16_t>(total);
+        }
+        layered[w] = bits;
+    }
+    if (decreasing) throw BrokenInvariant("layer index entries decrease");
+    if (total > MaxRowLayers) throw BrokenInvariant("scaled row has more layers than the index can hold");
+
+    // The run being extended stays in registers and is stored at each column
+    // with layers (rewritten until the next run starts).
     RowLayers::Run *runs = plan.runs.data();
     uint32_t first = 0, last = UINT32_MAX;  // the stop, until the first run
     size_t n = 0;
-    uint64_t total = 0;
     uint32_t reach = 0;
-    bool decreasing = false;
-    for (size_t i = 0; i < width; ++i) {
-        const int32_t k = columns[i];
-        const uint32_t lo = source[k], hi = source[k + 1];
-        decreasing |= hi < lo;
-        const bool layers = hi > lo;
-        const bool starts = layers && last != lo;
-        runs[n] = {first, last};
-        n += starts;
-        first = starts ? lo : first;
-        last = layers ? hi : last;
-        total += layers ? hi - lo : 0;
-        reach = layers ? std::max(reach, hi) : reach;
-        entries[i + 1] = static_cast<uint16_t>(total);
-    }
+    for (size_t w = 0; w < scratch.layered.size(); ++w)
+        for (uint64_t bits = layered[w]; bits; bits &= bits - 1) {
+            const size_t i = w * 64 + size_t(__builtin_ctzll(bits));
+            const uint32_t lo = lows[i], hi = highs[i];
+            const bool starts = last != lo;
+            runs[n] = {first, last};
+            n += starts;
+            first = starts ? lo : first;
+            last = hi;
+            reach = std::max(reach, hi);
+        }
     runs[n] = {first, last};
-    if (decreasing) throw BrokenInvariant("layer index entries decrease");
-    if (total > MaxRowLayers) throw BrokenInvariant("scaled row has more layers than the index can hold");
     plan.count = n;
     plan.reach = reach;
 }
@@ -182,13 +216,16 @@ void scaleChannels(std::span<const ChannelJob> jobs, const ZTGBuffer *index, ZTG
     constexpr size_t BandRows = 32, PrefetchGroups = 4;
     Group groups[BandRows];
     std::vector<RowLayers> plans(index ? BandRows : 0);
+    PlanScratch scratch;
     for (int32_t j = 0; j < height;) {
         size_t bandSize = 0;
         while (j < height && bandSize < BandRows) {
             const int32_t y = rows[size_t(j)];
             int32_t next = j + 1;
             while (next < height && rows[size_t(next)] == y) ++next;
-            if (index) planRow(indexRow(*index, y), columns, sameColumns, plans[bandSize]);
+            if (index)
+                planRow(indexRow(*index, y), columns, sameColumns, plans[bandSize], scratch,
+                        indexRow(*index, next < height ? rows[size_t(next)] : y));
             groups[bandSize++] = {j, next, y};
             j = next;
         }
@@ -202,12 +239,13 @@ void scaleChannels(std::span<const ChannelJob> jobs, const ZTGBuffer *index, ZTG
             auto target = [&](int32_t r) { return job.to->data + size_t(r) * rowBytes; };
             for (size_t g = 0; g < bandSize; ++g) {
                 const Group &group = groups[g];
+                // With rows skipped, one channel's rows are too short for the
+                // processor to foresee the next: the gather fetches a row a few
+                // groups ahead as it goes, and the layer list is asked for here.
+                const uint8_t *ahead = nullptr;
                 if (!wholeBand && g + PrefetchGroups < bandSize) {
-                    // With rows skipped, one channel's rows are too short for the
-                    // processor to foresee the next: ask a few rows ahead.
                     const int32_t coming = groups[g + PrefetchGroups].y;
-                    const uint8_t *plane = job.from->data + size_t(coming) * job.from->bytesPerRow;
-                    for (int32_t k = 0; k < job.from->bytesPerRow; k += 64) __builtin_prefetch(plane + k, 0, 2);
+                    ahead = job.from->data + size_t(coming) * job.from->bytesPerRow;
                     const ZTGBufferRow &list = job.from->layerRows[coming];
                     const size_t listBytes = index ? size_t(list.count) * size_t(job.from->elementSize) : 0;
                     for (size_t k = 0; k < listBytes; k += 64) __builtin_prefetch(list.elements + k, 0, 2);
@@ -218,7 +256,7 @@ void scaleChannels(std::span<const ChannelJob> jobs, const ZTGBuffer *index, ZTG
                 } else if (stream) {
                     const uint8_t *row = source;
                     if (!sameColumns) {
-                        shuffles[job.to->elementSize]->gather(rowBuffer.data(), source);
+                        shuffles[job.to->elementSize]->gather(rowBuffer.data(), source, ahead);
                         row = rowBuffer.data();
                     }
                     for (int32_t r = group.first; r < group.next; ++r) copyBytes(target(r), row, rowBytes, true);
@@ -226,7 +264,7 @@ void scaleChannels(std::span<const ChannelJob> jobs, const ZTGBuffer *index, ZTG
                     if (sameColumns)
                         std::memcpy(target(group.first), source, rowBytes);
                     else
-                        shuffles[job.to->elementSize]->gather(target(group.first), source);
+                        shuffles[job.to->elementSize]->gather(target(group.first), source, ahead);
                     for (int32_t r = group.first + 1; r < group.next; ++r)
                         std::memcpy(target(r), target(group.first), rowBytes);  // still in the cache
                 }

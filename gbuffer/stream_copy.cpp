@@ -1,9 +1,9 @@
 #include "gbuffer/stream_copy.h"
 
-#include <unistd.h>
-
 #include <atomic>
 #include <cstring>
+
+#include "platform/processor_caches.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -17,11 +17,7 @@ namespace {
 std::atomic<uint64_t> threshold{0};
 
 uint64_t lastLevelCache() {
-    static const uint64_t bytes = [] {
-        long size = sysconf(_SC_LEVEL3_CACHE_SIZE);
-        if (size <= 0) size = sysconf(_SC_LEVEL2_CACHE_SIZE);
-        return size > 0 ? uint64_t(size) : uint64_t(8) << 20;
-    }();
+    static const uint64_t bytes = platform::lastLevelCacheBytes();
     return bytes;
 }
 
@@ -33,12 +29,20 @@ bool hasAvx2() {
     return has;
 }
 
+// Streamed stores leave only the loads to wait on memory: asking for the
+// source a few lines ahead keeps them coming, across page boundaries too.
+constexpr size_t PrefetchAhead = 2048;
+
 // The target's whole 32-byte blocks are streamed, its ragged ends copied.
 __attribute__((target("avx2"))) void streamAvx2(uint8_t *to, const uint8_t *from, size_t n) {
     const size_t head = (32 - (reinterpret_cast<uintptr_t>(to) & 31)) & 31;
     std::memcpy(to, from, head);
     size_t i = head;
     for (; i + 128 <= n; i += 128) {
+        // Only a hint, so the address may lie past the block; it is formed as an integer.
+        const uintptr_t ahead = reinterpret_cast<uintptr_t>(from) + i + PrefetchAhead;
+        _mm_prefetch(reinterpret_cast<const char *>(ahead), _MM_HINT_T0);
+        _mm_prefetch(reinterpret_cast<const char *>(ahead + 64), _MM_HINT_T0);
         const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(from + i));
         const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(from + i + 32));
         const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(from + i + 64));

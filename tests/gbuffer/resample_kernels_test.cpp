@@ -35,15 +35,20 @@ TEST(ColumnShuffle, EqualsTheElementGatherForEveryWidthSizeAndRatio) {
                 // Exactly sized blocks, so a read or write past either row is caught by ASan.
                 std::vector<uint8_t> source(offset + size_t(sourceWidth) * size);
                 for (uint8_t &b : source) b = uint8_t(rng());
-                std::vector<uint8_t> expected(size_t(width) * size), got(offset + size_t(width) * size + offset, Guard);
+                std::vector<uint8_t> expected(size_t(width) * size);
                 zt::gbuf::gatherElements(expected.data(), source.data() + offset, columns.data(), size_t(width), size);
-                zt::gbuf::ColumnShuffle shuffle(columns.data(), size_t(width), sourceWidth, size);
-                shuffle.gather(got.data() + offset, source.data() + offset);
-                ASSERT_TRUE(std::equal(expected.begin(), expected.end(), got.begin() + long(offset)))
-                    << "size " << size << " width " << width << " from " << sourceWidth;
-                for (size_t i = 0; i < offset; ++i) {
-                    ASSERT_EQ(got[i], Guard);
-                    ASSERT_EQ(got[got.size() - 1 - i], Guard);
+                // Every step width this processor has, a row being fetched ahead or not.
+                for (size_t step : {size_t(16), size_t(64)}) {
+                    if (step > std::max<size_t>(zt::gbuf::ColumnShuffle::widestStep(), 16)) continue;
+                    std::vector<uint8_t> got(offset + size_t(width) * size + offset, Guard);
+                    zt::gbuf::ColumnShuffle shuffle(columns.data(), size_t(width), sourceWidth, size, step);
+                    shuffle.gather(got.data() + offset, source.data() + offset, step == 64 ? source.data() : nullptr);
+                    ASSERT_TRUE(std::equal(expected.begin(), expected.end(), got.begin() + long(offset)))
+                        << "size " << size << " width " << width << " from " << sourceWidth << " step " << step;
+                    for (size_t i = 0; i < offset; ++i) {
+                        ASSERT_EQ(got[i], Guard);
+                        ASSERT_EQ(got[got.size() - 1 - i], Guard);
+                    }
                 }
             }
         }
