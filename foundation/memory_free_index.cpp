@@ -347,13 +347,19 @@ FreeIndex::Found FreeIndex::firstFit(uint64_t size) const {
     for (size_t slot = firstAtLeast(poolTops_.data(), 0, used_, wanted); slot < used_;
          slot = firstAtLeast(poolTops_.data(), slot + 1, used_, wanted)) {
         PoolIndex *p = slots_[slot];
-        if (BlockHeader *block = p->firstFit(size)) return {block, p->pool, sizeOf(p->pool, block), p->around(block)};
+        if (BlockHeader *block = p->firstFit(size)) return {block, p->pool};
     }
-    return {nullptr, nullptr, 0, {nullptr, nullptr}};
+    return {nullptr, nullptr};
 }
 
 FreeIndex::Neighbours FreeIndex::around(PoolHeader *pool, const void *address) const {
     return of(pool)->around(address);
+}
+
+BlockHeader *FreeIndex::below(PoolHeader *pool, const void *address) const {
+    PoolIndex *p = of(pool);
+    if (p->walked) return p->around(address).lower;
+    return p->headerAtGranule(p->startBelow(p->granuleOf(address)));
 }
 
 uint64_t FreeIndex::sizeOf(PoolHeader *pool, const BlockHeader *block) const {
