@@ -369,9 +369,9 @@ FreeIndex::Found FreeIndex::firstFit(uint64_t size) const {
     for (size_t slot = firstAtLeast(poolTops_.data(), 0, used_, wanted); slot < used_;
          slot = firstAtLeast(poolTops_.data(), slot + 1, used_, wanted)) {
         PoolIndex *p = slots_[slot];
-        if (BlockHeader *block = p->firstFit(size)) return {block, p->pool};
+        if (BlockHeader *block = p->firstFit(size)) return {block, p->pool, sizeOf(p->pool, block)};
     }
-    return {nullptr, nullptr};
+    return {nullptr, nullptr, 0};
 }
 
 FreeIndex::Neighbours FreeIndex::around(PoolHeader *pool, const void *address) const {

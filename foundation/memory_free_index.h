@@ -69,6 +69,7 @@ public:
     struct Found {
         BlockHeader *block;  // null when no pool has room
         PoolHeader *pool;
+        uint64_t size;
     };
     // The first free block, in pool order and address order, of at least
     // `size` bytes (a multiple of 16).

@@ -129,13 +129,18 @@ BlockHeader *newPool(uint64_t n) {
 }
 
 // Takes n bytes from the free block `found`, splitting off the remainder.
-// The block's own links name its neighbours in the free list.
+// Its size comes from the index and its own links name its neighbours in the
+// free list, so the headers it touches are fetched at once.
 BlockHeader *takeBlock(const FreeIndex::Found &found, uint64_t &n) {
     BlockHeader *block = found.block;
     PoolHeader *pool = found.pool;
-    uint64_t s = block->size;
+    uint64_t s = found.size;
     uint8_t *data = reinterpret_cast<uint8_t *>(block) + BlockHeaderSize;
     BlockHeader *following = headerAt(data + s);  // in the used list
+    // The headers read and written below are most likely not in the cache:
+    // fetch them together.
+    __builtin_prefetch(following);
+    __builtin_prefetch(data + n, 1);
     MinNode *pred = block->link.pred;
     MinNode *succ = block->link.succ;
     MinNode *usedPred = following->link.pred;
