@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "apps/viewer_support.h"
+#include "apps/viewer_on_x.h"
 #include "support/x_screen.h"
 #include "support/xvfb_server.h"
 
@@ -21,19 +21,12 @@ using namespace zt::test;
 constexpr long ScreenWidth = 800, ScreenHeight = 600;
 constexpr size_t BytesPerSecond = 48000 * 4;  // 16-bit stereo at the movie's rate
 
-class ZtviewSoundOnX : public LibraryTest {
+class ZtviewSoundOnX : public ViewerOnX {
 protected:
     void SetUp() override {
-        tool = std::string(ZT_BUILD_DIR) + "ztview";
-        if (!std::filesystem::exists(tool)) GTEST_SKIP() << "ztview is not built here";
-        if (!XvfbServer::available()) GTEST_SKIP() << "Xvfb is not installed";
-        if (XvfbServer::findInPath("xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
+        startOnX(ScreenWidth, ScreenHeight);
+        if (IsSkipped() || HasFatalFailure()) return;
         if (std::system("ffmpeg -hide_banner -version >/dev/null 2>&1") != 0) GTEST_SKIP() << "ffmpeg is not installed";
-        ASSERT_TRUE(server.start(int(ScreenWidth), int(ScreenHeight)));
-        unsetenv("DISPLAY");
-        unsetenv("WAYLAND_DISPLAY");
-        LibraryTest::SetUp();
-        InitFormatModulesZT(nullptr);
         movie = folder / "tone.avi";
         // Eight seconds of a 1 kHz tone and pictures that differ in every frame.
         std::string make = "ffmpeg -hide_banner -loglevel error -y -f lavfi -i 'color=c=gray:size=64x48:rate=25,"
@@ -44,23 +37,8 @@ protected:
         views = expectedViews(movie);
         ASSERT_EQ(views.size(), 200u);
     }
-    void TearDown() override {
-        viewer.stop();
-        LibraryTest::TearDown();
-        server.stop();
-    }
-
     bool startViewer() {
-        std::string suppressions = folder.write("lsan.supp", "leak:libdbus-1.so\n");
-        const char *lsan = std::getenv("LSAN_OPTIONS");
-        std::string lsanOptions = std::string(lsan && *lsan ? std::string(lsan) + ":" : "") + "suppressions=" + suppressions;
-        auto changes = server.environment();
-        changes.emplace_back("XDG_CACHE_HOME", folder / "cache");
-        changes.emplace_back("XDG_CONFIG_HOME", folder / "config");
-        changes.emplace_back("LSAN_OPTIONS", lsanOptions);
-        changes.emplace_back("SDL_AUDIODRIVER", "disk");
-        changes.emplace_back("SDL_DISKAUDIOFILE", capture);
-        return viewer.start({tool, movie}, childEnvironment(changes), folder / "out.txt", folder / "err.txt");
+        return ViewerOnX::startViewer({movie}, {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", capture}});
     }
     long frameNow() {
         ScreenShot shot;
@@ -116,10 +94,7 @@ protected:
     }
     int key(const char *name) { return server.run({"xdotool", "key", name}); }
 
-    XvfbServer server;
-    TempFolder folder;
-    Process viewer;
-    std::string tool, movie, capture = folder / "heard.raw";
+    std::string movie, capture = folder / "heard.raw";
     std::vector<Picture> views;
     bool found = false;
     long left = 0, top = 0;

@@ -11,7 +11,7 @@
 #include <climits>
 #include <filesystem>
 
-#include "apps/viewer_support.h"
+#include "apps/viewer_on_x.h"
 #include "support/x_screen.h"
 #include "support/xvfb_server.h"
 
@@ -26,39 +26,10 @@ using namespace zt::test;
 
 constexpr long ScreenWidth = 1024, ScreenHeight = 768;
 
-class ZtviewOnX : public LibraryTest {
+class ZtviewOnX : public ViewerOnX {
 protected:
-    void SetUp() override {
-        tool = std::string(ZT_BUILD_DIR) + "ztview";
-        if (!std::filesystem::exists(tool)) GTEST_SKIP() << "ztview is not built here";
-        if (!XvfbServer::available()) GTEST_SKIP() << "Xvfb is not installed";
-        if (XvfbServer::findInPath("xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
-        ASSERT_TRUE(server.start(int(ScreenWidth), int(ScreenHeight)));
-        // This process reads the clip without a display; only the viewer gets the server.
-        unsetenv("DISPLAY");
-        unsetenv("WAYLAND_DISPLAY");
-        LibraryTest::SetUp();
-        InitFormatModulesZT(nullptr);
-    }
-    void TearDown() override {
-        viewer.stop();
-        LibraryTest::TearDown();
-        server.stop();
-    }
-
-    bool startViewer(std::vector<std::string> args = {}) {
-        args.insert(args.begin(), tool);
-        // A sanitizer build of the viewer reports libdbus's buffer at exit, as this program would.
-        std::string suppressions = folder.write("lsan.supp", "leak:libdbus-1.so\n");
-        const char *lsan = std::getenv("LSAN_OPTIONS");
-        std::string lsanOptions = std::string(lsan && *lsan ? std::string(lsan) + ":" : "") + "suppressions=" + suppressions;
-        auto changes = server.environment();
-        changes.emplace_back("XDG_CACHE_HOME", folder / "cache");
-        changes.emplace_back("XDG_CONFIG_HOME", folder / "config");
-        changes.emplace_back("LSAN_OPTIONS", lsanOptions);
-        auto env = childEnvironment(changes);
-        return viewer.start(args, env, folder / "out.txt", folder / "err.txt");
-    }
+    void SetUp() override { startOnX(ScreenWidth, ScreenHeight); }
+    bool startViewer(std::vector<std::string> args = {}) { return ViewerOnX::startViewer(std::move(args)); }
     bool screen(Picture *picture) {
         ScreenShot shot;
         if (!grabScreen(server.display(), 0, 0, ScreenWidth, ScreenHeight, &shot)) return false;
@@ -219,10 +190,6 @@ protected:
         return out;
     }
 
-    XvfbServer server;
-    TempFolder folder;
-    Process viewer;
-    std::string tool;
     std::vector<Picture> views;
     long left = 0, top = 0;
 };
