@@ -13,10 +13,48 @@ namespace {
 
 using LibraryEntry = int (*)(ZTFormatDesc *module);
 
+// A library loaded again may be placed elsewhere in memory, so the slots kept
+// from registration could point into the old mapping: the entry fills a scratch
+// descriptor once more and the record takes the slots from it.
+bool takeFreshSlots(ExternalPlugin *record, LibraryEntry entry) {
+    ZTFormatDesc *scratch = newPluginDescriptor(record->plugin.pluginFile, ModuleLibraryFlags);
+    if (!scratch) return false;
+    ZTPlugin *own = scratch->plugin;
+    scratch->environment = static_cast<void **>(record->environmentCell);
+    bool ok = entry(scratch) != 0;
+    scratch->plugin = own;  // the entry may have touched it; the scratch record is freed below
+    if (ok) {
+        ZTFormatDesc &slots = record->own;
+        slots.open = scratch->open;
+        slots.close = scratch->close;
+        slots.create = scratch->create;
+        slots.beginIO = scratch->beginIO;
+        slots.endIO = scratch->endIO;
+        slots.readFrame = scratch->readFrame;
+        slots.writeFrame = scratch->writeFrame;
+        slots.readGBuffers = scratch->readGBuffers;
+        slots.optionsDialog = scratch->optionsDialog;
+        slots.audioOptionsDialog = scratch->audioOptionsDialog;
+        slots.readFrameData = scratch->readFrameData;
+        slots.readAudio = scratch->readAudio;
+        slots.writeAudio = scratch->writeAudio;
+        slots.convertOptions = scratch->convertOptions;
+        slots.exportProperties = scratch->exportProperties;
+    }
+    freePluginDescriptor(scratch);
+    return ok;
+}
+
 ExternalPlugin *loaded(const ZTFormatDesc *module) {
     ExternalPlugin *record = externalOf(module);
     if (!record) return nullptr;
-    if (!record->plugin.module && !LoadPluginZT(&record->plugin, 0)) return nullptr;
+    if (record->plugin.module) return record;
+    auto entry = reinterpret_cast<LibraryEntry>(LoadPluginZT(&record->plugin, 0));
+    if (!entry) return nullptr;
+    if (!takeFreshSlots(record, entry)) {
+        PluginIdleZT(&record->plugin, 1);
+        return nullptr;
+    }
     return record;
 }
 
