@@ -6,12 +6,15 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "gui/loop/input_state.h"
 #include "gui/windows/window_layer.h"
 #include "imaging/drawing_contexts.h"
 #include "real_gui_fixture.h"
 #include "zt_keys.h"
+
+extern char **environ;
 
 namespace {
 
@@ -581,11 +584,19 @@ pid_t startSecondInstance(const std::string &id, const char *args) {
     ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
     if (n <= 0) return -1;
     self[n] = 0;
+    // Everything the child needs is made before the fork: between fork and exec
+    // the child may not allocate, since another thread can hold the allocator's lock.
+    std::vector<std::string> entries{"ZT_TEST_SECOND_INSTANCE=" + id, std::string("ZT_TEST_SECOND_ARGS=") + args};
+    for (char **e = environ; *e; ++e)
+        if (std::strncmp(*e, "ZT_TEST_SECOND_", 15) != 0) entries.emplace_back(*e);
+    std::vector<char *> envp;
+    for (std::string &entry : entries) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    char filter[] = "--gtest_filter=SecondInstanceChild.StartsAndFails";
+    char *argv[] = {self, filter, nullptr};
     pid_t child = fork();
     if (child == 0) {
-        setenv("ZT_TEST_SECOND_INSTANCE", id.c_str(), 1);
-        setenv("ZT_TEST_SECOND_ARGS", args, 1);
-        execl(self, self, "--gtest_filter=SecondInstanceChild.StartsAndFails", static_cast<char *>(nullptr));
+        execve(self, argv, envp.data());
         _exit(127);
     }
     return child;
