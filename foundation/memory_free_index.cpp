@@ -89,7 +89,7 @@ struct FreeIndex::PoolIndex {
     std::unique_ptr<uint16_t[]> codes;
     std::unique_ptr<uint64_t[]> freeCells;
     std::unique_ptr<uint64_t[]> runClasses;
-    std::unique_ptr<uint16_t[]> runCounts;  // [run][class]; wider than needed so its stores alias no byte
+    std::unique_ptr<uint8_t[]> runCounts;  // [run][class]
     size_t runs = 0;
     // Per run the classes up to its largest block's (0: no free block), padded to whole scans.
     uint8_t runTops[ScanPadded(64)] = {};
@@ -109,7 +109,7 @@ struct FreeIndex::PoolIndex {
         codes.reset(new (std::nothrow) uint16_t[cells]());
         freeCells.reset(new (std::nothrow) uint64_t[runs]());
         runClasses.reset(new (std::nothrow) uint64_t[runs]());
-        runCounts.reset(new (std::nothrow) uint16_t[runs * Classes]());
+        runCounts.reset(new (std::nothrow) uint8_t[runs * Classes]());
         return starts && codes && freeCells && runClasses && runCounts;
     }
 
@@ -162,57 +162,32 @@ struct FreeIndex::PoolIndex {
     }
     BlockHeader *headerAtGranule(size_t g) const { return g == None ? nullptr : mem::headerAt(base + g * Granule); }
 
-    // Counts a block of code `code` in or out of a run and the pool; the
-    // run's largest class is brought up to date by the caller.
-    void count(size_t run, uint16_t code, bool in) {
+    // Counts a block of code `code` in or out of its cell's run and the pool.
+    void count(size_t cell, uint16_t code, bool in) {
+        size_t run = cell / BitsPerWord;
         unsigned c = classOf((code >> 2) - 1u);
-        uint16_t &n = runCounts[run * Classes + c];
+        uint8_t &n = runCounts[run * Classes + c];
         uint64_t bit = uint64_t(1) << c;
+        uint64_t was = runClasses[run];
         if (in) {
-            if (n++ == 0) runClasses[run] |= bit;
+            if (n++ == 0) runClasses[run] = was | bit;
             if (classCounts[c]++ == 0) classes |= bit;
         } else {
-            if (--n == 0) runClasses[run] &= ~bit;
+            if (--n == 0) runClasses[run] = was & ~bit;
             if (--classCounts[c] == 0) classes &= ~bit;
         }
+        runTops[run] = uint8_t(classesBelowTop(runClasses[run]));
     }
-    void setTop(size_t run) { runTops[run] = uint8_t(classesBelowTop(runClasses[run])); }
 
     // Gives a cell a new code (0: no block).
     void setCode(size_t cell, uint16_t code) {
-        size_t run = cell / BitsPerWord;
         uint16_t was = codes[cell];
         codes[cell] = code;
-        if (was) count(run, was, false);
-        if (code) count(run, code, true);
+        if (was) count(cell, was, false);
+        if (code) count(cell, code, true);
         uint64_t bit = uint64_t(1) << (cell % BitsPerWord);
-        uint64_t &cells = freeCells[run];
+        uint64_t &cells = freeCells[cell / BitsPerWord];
         cells = code ? cells | bit : cells & ~bit;
-        setTop(run);
-    }
-
-    // A free block moves from granule `from` to granule `to` with a new code.
-    void move(size_t from, size_t to, uint16_t code) {
-        size_t fromCell = from / GranulesPerCell, toCell = to / GranulesPerCell;
-        size_t fromRun = fromCell / BitsPerWord, toRun = toCell / BitsPerWord;
-        uint16_t was = codes[fromCell];
-        codes[fromCell] = 0;
-        codes[toCell] = code;
-        count(fromRun, was, false);
-        count(toRun, code, true);
-        freeCells[fromRun] &= ~(uint64_t(1) << (fromCell % BitsPerWord));
-        freeCells[toRun] |= uint64_t(1) << (toCell % BitsPerWord);
-        setTop(fromRun);
-        if (toRun != fromRun) setTop(toRun);
-        size_t fromWord = from / BitsPerWord, toWord = to / BitsPerWord;
-        if (fromWord == toWord) {
-            // the start bit moves within its word, which keeps a start
-            starts[fromWord] = (starts[fromWord] & ~(uint64_t(1) << (from % BitsPerWord))) |
-                               uint64_t(1) << (to % BitsPerWord);
-        } else {
-            mark(from, false);
-            mark(to, true);
-        }
     }
 
     // The pool's classes from its largest free block, for a walked pool.
@@ -356,8 +331,11 @@ void FreeIndex::replaced(PoolHeader *pool, BlockHeader *gone, BlockHeader *block
     if (p->walked) {
         p->walkedClasses();
     } else {
-        size_t g = p->granuleOf(block);
-        p->move(p->granuleOf(gone), g, codeFor(block->size, g));
+        size_t g = p->granuleOf(block), cleared = p->granuleOf(gone);
+        p->mark(cleared, false);
+        p->mark(g, true);
+        p->setCode(cleared / GranulesPerCell, 0);
+        p->setCode(g / GranulesPerCell, codeFor(block->size, g));
     }
     changed(p);
 }
@@ -369,19 +347,13 @@ FreeIndex::Found FreeIndex::firstFit(uint64_t size) const {
     for (size_t slot = firstAtLeast(poolTops_.data(), 0, used_, wanted); slot < used_;
          slot = firstAtLeast(poolTops_.data(), slot + 1, used_, wanted)) {
         PoolIndex *p = slots_[slot];
-        if (BlockHeader *block = p->firstFit(size)) return {block, p->pool, sizeOf(p->pool, block)};
+        if (BlockHeader *block = p->firstFit(size)) return {block, p->pool, sizeOf(p->pool, block), p->around(block)};
     }
-    return {nullptr, nullptr, 0};
+    return {nullptr, nullptr, 0, {nullptr, nullptr}};
 }
 
 FreeIndex::Neighbours FreeIndex::around(PoolHeader *pool, const void *address) const {
     return of(pool)->around(address);
-}
-
-BlockHeader *FreeIndex::below(PoolHeader *pool, const void *address) const {
-    PoolIndex *p = of(pool);
-    if (p->walked) return p->around(address).lower;
-    return p->headerAtGranule(p->startBelow(p->granuleOf(address)));
 }
 
 uint64_t FreeIndex::sizeOf(PoolHeader *pool, const BlockHeader *block) const {

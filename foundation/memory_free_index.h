@@ -70,14 +70,13 @@ public:
         BlockHeader *block;  // null when no pool has room
         PoolHeader *pool;
         uint64_t size;
+        Neighbours around;
     };
     // The first free block, in pool order and address order, of at least
     // `size` bytes (a multiple of 16).
     Found firstFit(uint64_t size) const;
     // The free blocks around `address` (a free block at `address` does not count).
     Neighbours around(PoolHeader *pool, const void *address) const;
-    // The free block closest below `address`: its predecessor in the free list.
-    BlockHeader *below(PoolHeader *pool, const void *address) const;
     // The size of a free block of the pool.
     uint64_t sizeOf(PoolHeader *pool, const BlockHeader *block) const;
     void clear();

@@ -61,6 +61,14 @@ inline void linkBetween(MinNode *node, MinNode *pred, MinNode *succ) {
     succ->pred = node;
 }
 
+// The free list's node for a neighbouring free block, or its end when there is none.
+inline MinNode *predNode(PoolHeader *pool, BlockHeader *lower) {
+    return lower ? &lower->link : zt::lists::headSentinel(&pool->free);
+}
+inline MinNode *succNode(PoolHeader *pool, BlockHeader *upper) {
+    return upper ? &upper->link : zt::lists::tailSentinel(&pool->free);
+}
+
 void initSentinel(BlockHeader *h, PoolHeader *pool) {
     h->data = reinterpret_cast<uint8_t *>(h) + BlockHeaderSize;
     h->size = 0;
@@ -129,21 +137,22 @@ BlockHeader *newPool(uint64_t n) {
 }
 
 // Takes n bytes from the free block `found`, splitting off the remainder.
-// Its size comes from the index and its own links name its neighbours in the
-// free list, so the headers it touches are fetched at once.
+// Only the header that follows the block is read; the free list is relinked
+// from the index's view of it.
 BlockHeader *takeBlock(const FreeIndex::Found &found, uint64_t &n) {
     BlockHeader *block = found.block;
     PoolHeader *pool = found.pool;
     uint64_t s = found.size;
     uint8_t *data = reinterpret_cast<uint8_t *>(block) + BlockHeaderSize;
     BlockHeader *following = headerAt(data + s);  // in the used list
-    // The headers read and written below are most likely not in the cache:
-    // fetch them together.
-    __builtin_prefetch(following);
+    // The headers written below are most likely not in the cache: fetch them together.
+    __builtin_prefetch(block, 1);
     __builtin_prefetch(data + n, 1);
-    MinNode *pred = block->link.pred;
-    MinNode *succ = block->link.succ;
+    if (found.around.lower) __builtin_prefetch(found.around.lower, 1);
+    if (found.around.upper) __builtin_prefetch(found.around.upper, 1);
     MinNode *usedPred = following->link.pred;
+    MinNode *pred = predNode(pool, found.around.lower);
+    MinNode *succ = succNode(pool, found.around.upper);
     if (s > n && s - n >= BlockHeaderSize) {
         // the remainder takes the found block's place in the free list
         BlockHeader *rest = headerAt(data + n);
@@ -257,36 +266,36 @@ void release(void *memory, const char *file, short line) {
     block->flags |= ZTMEM_Free;
     if (guarded) std::memset(block->data, ZTEnv->fillSeed ^ 0x55, block->size);
 
-    // The headers around the block tell which neighbours are free; the index
-    // is asked only for a block with no free neighbour.
+    // The neighbours in the free list and their sizes come from the index, so
+    // that the headers around the block are written but not read.
     PoolHeader *pool = block->pool;
     uint64_t size = block->size;
     MinNode *usedPred = block->link.pred, *usedSucc = block->link.succ;
-    BlockHeader *after = nextHeader(block);
+    BlockHeader *after = headerAt(block->data + size);
     // The header after the block is in the used list unless it is free.
     bool afterFree = &after->link != usedSucc;
+    uint64_t absorbed = afterFree ? freeIndex.sizeOf(pool, after) + BlockHeaderSize : 0;
     join(usedPred, usedSucc);  // leaves the used list
+    // With a free block after it, the block's neighbours are that block's.
+    FreeIndex::Neighbours near = freeIndex.around(pool, afterFree ? after : block);
+    BlockHeader *lower = near.lower;
     // A free block directly below lies between the block and its predecessor in the used list.
-    BlockHeader *below = nextHeader(reinterpret_cast<BlockHeader *>(usedPred));
-    if (below != block) {
+    if (lower && static_cast<void *>(lower) > static_cast<void *>(usedPred)) {
         // the block and what it absorbed vanish into the free block below
-        below->size += BlockHeaderSize + size;
+        lower->size = freeIndex.sizeOf(pool, lower) + BlockHeaderSize + size + absorbed;
         if (afterFree) {
-            below->size += BlockHeaderSize + after->size;
-            join(&below->link, after->link.succ);
+            join(&lower->link, succNode(pool, near.upper));
             freeIndex.erase(pool, after);
         }
-        freeIndex.resized(pool, below);
-    } else if (afterFree) {
-        // absorb the free block after it, taking its place in the free list
-        block->size = size + BlockHeaderSize + after->size;
-        linkBetween(&block->link, after->link.pred, after->link.succ);
-        freeIndex.replaced(pool, after, block);
+        freeIndex.resized(pool, lower);
     } else {
-        BlockHeader *lower = freeIndex.below(pool, block);
-        MinNode *pred = lower ? &lower->link : zt::lists::headSentinel(&pool->free);
-        linkBetween(&block->link, pred, pred->succ);
-        freeIndex.insert(pool, block);
+        // absorb a free block after it, taking its place in the free list
+        block->size = size + absorbed;
+        linkBetween(&block->link, predNode(pool, lower), succNode(pool, near.upper));
+        if (afterFree)
+            freeIndex.replaced(pool, after, block);
+        else
+            freeIndex.insert(pool, block);
     }
 
     if (--pool->blockCount == 0) {
