@@ -47,6 +47,7 @@ struct MovieReader {
     int64_t cachedIndex = -1;       // frame held in `cached`
     AVFrame *cached = nullptr;
     SwsContext *scaler = nullptr;
+    std::vector<uint8_t> scaled;    // the scaler's output, with room for what its wide stores write past a row
 };
 
 namespace {
@@ -220,11 +221,27 @@ bool convertPicture(MovieReader *m, const AVFrame *frame, uint8_t *pixels, int64
                                      SWS_BICUBIC, nullptr, nullptr, nullptr);
     if (!m->scaler) return false;
     matchColourDetails(m->scaler, frame);
-    uint8_t *planes[4] = {pixels, nullptr, nullptr, nullptr};
-    int strides[4] = {int(bytesPerRow), 0, 0, 0};
+    // The scaler's vector stores may write past the end of a row, and so past
+    // the last row of the caller's pixels: it writes into a buffer of its own
+    // with a padded stride and a spare row, and the rows are copied out.
+    const int64_t rowBytes = int64_t(info.width) * 4, stride = (rowBytes + 63) & ~int64_t(63);
+    const size_t needed = size_t(stride) * (size_t(info.height) + 1) + 256;
+    if (m->scaled.size() < needed) {
+        try {
+            m->scaled.resize(needed);
+        } catch (const std::bad_alloc &) {
+            return false;
+        }
+    }
+    uint8_t *planes[4] = {m->scaled.data(), nullptr, nullptr, nullptr};
+    int strides[4] = {int(stride), 0, 0, 0};
     if (sws_scale(m->scaler, frame->data, frame->linesize, 0, frame->height, planes, strides) != info.height)
         return false;
-    for (int y = 0; y < info.height; ++y) reverseBytes(pixels + y * bytesPerRow, info.width);
+    for (int y = 0; y < info.height; ++y) {
+        uint8_t *row = pixels + y * bytesPerRow;
+        std::memcpy(row, m->scaled.data() + y * stride, size_t(rowBytes));
+        reverseBytes(row, info.width);
+    }
     return true;
 }
 

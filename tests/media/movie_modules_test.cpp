@@ -147,6 +147,30 @@ TEST_F(Movies, FramesReadAsFfmpegDecodesThem) {
     }
 }
 
+// Scaled pictures (here 4:2:0 to 32-bit) stay inside the caller's rows: the
+// scaler's wide stores once wrote past the last row, over whatever followed it.
+TEST_F(Movies, DecodedPicturesStayInsideTheRowsGiven) {
+    struct Size {
+        int width, height;
+    };
+    for (const Size size : {Size{8, 8}, Size{6, 4}, Size{18, 10}, Size{30, 6}}) {
+        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+        std::string path = make("small.avi", "-f lavfi -i testsrc2=size=" + std::to_string(size.width) + "x" +
+                                                 std::to_string(size.height) + ":rate=5 -frames:v 2 -c:v mjpeg");
+        zt::platform::movie::MovieError error{};
+        zt::platform::movie::MovieReader *movie = zt::platform::movie::openMovie(path.c_str(), {}, &error);
+        ASSERT_NE(movie, nullptr);
+        const size_t rowBytes = size_t(size.width) * 4, picture = rowBytes * size_t(size.height);
+        constexpr size_t Margin = 512;
+        std::vector<uint8_t> pixels(picture + Margin, 0xA5);
+        for (int64_t frame = 0; frame < 2; ++frame)
+            EXPECT_TRUE(zt::platform::movie::readVideoFrame(movie, frame, pixels.data(), int64_t(rowBytes), size.width,
+                                                     size.height));
+        EXPECT_EQ(std::count(pixels.begin() + long(picture), pixels.end(), 0xA5), long(Margin));
+        zt::platform::movie::closeMovie(movie);
+    }
+}
+
 TEST_F(Movies, PlacedAndScaledReadsMatchTheScaledFrame) {
     std::string path = make("place.mov", "-f lavfi -i testsrc2=size=20x10:rate=25 -frames:v 2 -c:v qtrle");
     ZTClip *clip = openStored(path);
