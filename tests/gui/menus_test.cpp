@@ -6,6 +6,7 @@
 #include "foundation/subsystem_hooks.h"
 #include "gui/menus/menu_internal.h"
 #include "real_gui_fixture.h"
+#include "sample_menu_bar.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -214,23 +215,7 @@ class MenuBar : public Menus {
 protected:
     void SetUp() override {
         Menus::SetUp();
-        // File, Edit (with a submenu) and View.
-        InitMenuZT();
-        AddMenuItemZT(101, "New", 1, TagDone);
-        AddMenuItemZT(102, "", 0, ZTMN_Separator, 1UL, TagDone);
-        AddMenuItemZT(103, "Quit", 2, TagDone);
-        EndMenuZT(1, "File", TagDone);
-        InitMenuZT();
-        AddMenuItemZT(201, "Undo", 3, TagDone);
-        InitMenuZT();
-        AddMenuItemZT(211, "Upper", 4, TagDone);
-        AddMenuItemZT(212, "Lower", 5, TagDone);
-        EndMenuZT(210, "Case", TagDone);
-        AddMenuItemZT(202, "Off", 6, ZTMN_Enabled, 0UL, TagDone);
-        EndMenuZT(2, "Edit", TagDone);
-        InitMenuZT();
-        AddMenuItemZT(301, "Grid", 7, ZTMN_Checkable, 1UL, TagDone);
-        EndMenuZT(3, "View", TagDone);
+        zt::test::buildSampleMenus([] { AddMenuItemZT(202, "Off", 6, ZTMN_Enabled, 0UL, TagDone); }, false);
         ASSERT_EQ(MakeMenuBarZT(), 1);
         main = zt::gui::nativeOf(zt::gui::mainWindowRecord());
         ASSERT_NE(main, nullptr);

@@ -17,6 +17,7 @@
 #include "gui/messages/message_palettes.h"
 #include "gui/windows/native_windows.h"
 #include "gui/windows/window_layer_headless.h"
+#include "sample_menu_bar.h"
 #include "support/png_picture.h"
 #include "support/reference_picture.h"
 #include "support/temp_folder.h"
@@ -79,23 +80,8 @@ protected:
         std::string name = "keys.txt";
         SetKeyFileZT(name.data(), &keys);
         chosen().clear();
-        // File, Edit with its Case submenu, View.
-        InitMenuZT();
-        AddMenuItemZT(101, "New", 1, TagDone);
-        AddMenuItemZT(102, "", 0, ZTMN_Separator, 1UL, TagDone);
-        AddMenuItemZT(103, "Quit", 2, TagDone);
-        EndMenuZT(1, "File", TagDone);
-        InitMenuZT();
-        AddMenuItemZT(201, "Undo", 3, TagDone);
-        InitMenuZT();
-        AddMenuItemZT(211, "Upper", 4, TagDone);
-        AddMenuItemZT(212, "Lower", 5, TagDone);
-        EndMenuZT(210, "Case", TagDone);
-        AddMenuItemZT(202, "Export", 0, ZTMN_Enabled, 0UL, ZTMN_More, 1UL, TagDone);
-        EndMenuZT(2, "Edit", TagDone);
-        InitMenuZT();
-        AddMenuItemZT(301, "Grid", 7, ZTMN_Checkable, 1UL, ZTMN_Checked, 1UL, TagDone);
-        EndMenuZT(3, "View", TagDone);
+        zt::test::buildSampleMenus(
+            [] { AddMenuItemZT(202, "Export", 0, ZTMN_Enabled, 0UL, ZTMN_More, 1UL, TagDone); }, true);
         MakeMenuBarZT();
         pump(300);
     }
