@@ -18,6 +18,25 @@ using Memory = LibraryTest;
 
 uint8_t *bytes(void *p) { return static_cast<uint8_t *>(p); }
 
+// Allocates `size` and checks that it lands where a walk of the pools puts it.
+void allocateWhereAWalkPutsIt(unsigned long size, int step, std::vector<void *> &live) {
+    void *expected = zt::mem::firstFitByWalk(size, 0);
+    void *got = AllocMemoryZT(size, 0);
+    ASSERT_NE(got, nullptr);
+    if (expected) {
+        ASSERT_EQ(got, expected) << "step " << step << " size " << size;
+    }
+    live.push_back(got);
+}
+
+// Frees one of the live blocks, chosen at random.
+void freeOneOf(std::vector<void *> &live, std::mt19937 &random) {
+    size_t at = random() % live.size();
+    FreeMemoryZT(live[at]);
+    live[at] = live.back();
+    live.pop_back();
+}
+
 TEST_F(Memory, EmptyBlocksAndRoundingToSixteen) {
     void *empty = AllocMemoryZT(0, ZTMEM_Clear);
     ASSERT_NE(empty, nullptr);
@@ -159,10 +178,7 @@ TEST_F(Memory, PlacementIsExactlyFirstFitInPoolAndAddressOrder) {
             }
             live.push_back(got);
         } else {
-            size_t at = random() % live.size();
-            FreeMemoryZT(live[at]);
-            live[at] = live.back();
-            live.pop_back();
+            freeOneOf(live, random);
         }
     }
     for (void *p : live) FreeMemoryZT(p);
@@ -200,18 +216,9 @@ TEST_F(Memory, APoolThatOutlivesItsLargeBlockKeepsFirstFit) {
     for (int step = 0; step < 6000; ++step) {
         if (live.empty() || random() % 100 < 55) {
             unsigned long size = random() % 8 == 0 ? random() % 40000 : random() % 3000;
-            void *expected = zt::mem::firstFitByWalk(size, 0);
-            void *got = AllocMemoryZT(size, 0);
-            ASSERT_NE(got, nullptr);
-            if (expected) {
-                ASSERT_EQ(got, expected) << "step " << step << " size " << size;
-            }
-            live.push_back(got);
+            ASSERT_NO_FATAL_FAILURE(allocateWhereAWalkPutsIt(size, step, live));
         } else {
-            size_t at = random() % live.size();
-            FreeMemoryZT(live[at]);
-            live[at] = live.back();
-            live.pop_back();
+            freeOneOf(live, random);
         }
     }
     for (void *p : live) FreeMemoryZT(p);
@@ -236,18 +243,9 @@ TEST_F(Memory, ManyPoolsAndClassBoundariesKeepFirstFit) {
         if (live.empty() || random() % 100 < 52) {
             unsigned long granules = edges[random() % std::size(edges)] + random() % 3 - 1;
             unsigned long size = granules * 16 - random() % 16;
-            void *expected = zt::mem::firstFitByWalk(size, 0);
-            void *got = AllocMemoryZT(size, 0);
-            ASSERT_NE(got, nullptr);
-            if (expected) {
-                ASSERT_EQ(got, expected) << "step " << step << " size " << size;
-            }
-            live.push_back(got);
+            ASSERT_NO_FATAL_FAILURE(allocateWhereAWalkPutsIt(size, step, live));
         } else {
-            size_t at = random() % live.size();
-            FreeMemoryZT(live[at]);
-            live[at] = live.back();
-            live.pop_back();
+            freeOneOf(live, random);
         }
         if (step == 10000)  // more pools come and go in the middle
             for (size_t i = 1; i < anchors.size(); i += 3) {
