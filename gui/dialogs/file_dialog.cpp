@@ -12,11 +12,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 #include "Locale/ZTLibStr.h"
 #include "gui/dialogs/folder_view.h"
 #include "gui/loop/input_state.h"
 #include "gui/windows/window_controls.h"
+#include "gui/windows/window_layer.h"
 #include "zt_gui.h"
 
 namespace zt::dialogs {
@@ -26,6 +28,7 @@ namespace {
 constexpr long ListWidth = 480;
 constexpr long ListHeight = 300;
 constexpr unsigned long NameRoom = 1023;  // the name buffer is 1024 bytes
+constexpr long ButtonPadding = 16;        // room beside a button's label
 
 struct Dialog {
     DialogRequest request;
@@ -319,6 +322,14 @@ int caption(ZTCustomEvent *e) {
     return 1;
 }
 
+// A sixth of the grid, or wider where a label (a translated one, or a large
+// UI font) would not fit in that.
+unsigned long buttonWidth(std::initializer_list<const char *> labels) {
+    long width = long(GetGadgetWidthZT(ZTGadgetButton, ZTSizeSixth));
+    for (const char *label : labels) width = std::max(width, long(wl::textWidth(wl::UIFont::Standard, label)) + ButtonPadding);
+    return (unsigned long)width;
+}
+
 bool build(Dialog &d) {
     const DialogRequest &r = d.request;
     bool folderDialog = r.kind == DialogKind::Folder;
@@ -328,7 +339,9 @@ bool build(Dialog &d) {
     unsigned long customFn = reinterpret_cast<unsigned long>(caption);
     AddGadgetZT(FD_Folder, 0, 0, ZTGadgetCustom, ZTSizeStandard, "", ZTGA_CustomFunc, customFn, ZTGA_Width,
                 (unsigned long)(ListWidth - 160), ZTGA_Height, (unsigned long)lineHeight, TagDone);
-    AddGadgetZT(FD_Up, 0x0402, FD_Folder, ZTGadgetButton, ZTSizeSixth, text(ZTS_ButtonUp, "Up"), TagDone);
+    const char *upText = text(ZTS_ButtonUp, "Up");
+    AddGadgetZT(FD_Up, 0x0402, FD_Folder, ZTGadgetButton, ZTSizeSixth, upText, ZTGA_Width, buttonWidth({upText}),
+                TagDone);
     AddGadgetZT(FD_Hidden, 0x0402, FD_Up, ZTGadgetCheckBox, ZTSizeStandard, text(ZTS_ShowHidden, "Hidden files"),
                 TagDone);
     AddGadgetZT(FD_List, 0x0204, FD_Folder, ZTGadgetList, ZTSizeStandard, "", ZTGA_Width, (unsigned long)ListWidth,
@@ -351,8 +364,12 @@ bool build(Dialog &d) {
     const char *acceptText = folderDialog ? text(ZTS_ButtonChoose, "Choose")
                              : r.kind == DialogKind::Save ? text(ZTS_ButtonSave, "Save")
                                                           : text(ZTS_ButtonOpen, "Open");
-    AddGadgetZT(FD_Cancel, 0x0206, above, ZTGadgetButton, ZTSizeSixth, text(ZTS_ButtonCancel, "Cancel"), TagDone);
-    AddGadgetZT(FD_Accept, 0x0401, FD_Cancel, ZTGadgetButton, ZTSizeSixth, acceptText, TagDone);
+    // Cancel and the accept button are one width, so the pair reads as a row.
+    const char *cancelText = text(ZTS_ButtonCancel, "Cancel");
+    unsigned long rowWidth = buttonWidth({cancelText, acceptText});
+    AddGadgetZT(FD_Cancel, 0x0206, above, ZTGadgetButton, ZTSizeSixth, cancelText, ZTGA_Width, rowWidth, TagDone);
+    AddGadgetZT(FD_Accept, 0x0401, FD_Cancel, ZTGadgetButton, ZTSizeSixth, acceptText, ZTGA_Width, rowWidth,
+                TagDone);
     EndGroupZT(1, 0, 0, "", TagDone);
     Free_List(&types);
     const char *title = !r.title.empty()                 ? r.title.c_str()

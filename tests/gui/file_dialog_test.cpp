@@ -373,6 +373,31 @@ TEST_F(FileDialog, FolderDialogReturnsTheFolderEntered) {
     for (const std::string &r : listed) EXPECT_EQ(r.back(), '/') << r;  // folders only
 }
 
+// A sixth of the grid is narrower than "Cancel" on a small screen.
+TEST_F(FileDialog, ButtonsHoldTheirLabels) {
+    static std::vector<std::string> problems;
+    problems.clear();
+    steps() = {
+        [](ZTPalette *d) {
+            using zt::dialogs::FD_Cancel;
+            for (unsigned short id : {FD_Up, FD_Cancel, FD_Accept}) {
+                ZTItem *b = at(d, id);
+                long room = b->width - zt::wl::textWidth(zt::wl::UIFont::Standard, b->text);
+                if (room < 8) problems.push_back(std::string(b->text) + " has " + std::to_string(room) + " px beside it");
+            }
+            ZTItem *cancel = at(d, FD_Cancel), *accept = at(d, FD_Accept);
+            if (cancel->width != accept->width) problems.push_back("Cancel and the accept button differ in width");
+            if (accept->x < cancel->x + cancel->width && cancel->x < accept->x + accept->width)
+                problems.push_back("the accept button overlaps Cancel");
+            key(d, SDLK_ESCAPE);
+        },
+    };
+    TagItem tags[] = {{TagDone, 0}};
+    EXPECT_EQ(run(tags), "");
+    EXPECT_EQ(stepAt, 1u);
+    for (const std::string &p : problems) ADD_FAILURE() << p;
+}
+
 unsigned long readsTiff(ZTFormatDesc *) { return ZTFP_Read; }
 
 TEST_F(FileDialog, TheChosenFilterNamesItsFormatModule) {
