@@ -1,6 +1,7 @@
 // ztview playing a movie's sound in a real X11 window under a private Xvfb
 // server, its sound captured by SDL's disk audio device: keys pressed through
-// the X server play, mute and unmute, pause, and step without sound.
+// the X server play, mute and unmute, pause, and step without sound; a time
+// typed while playing plays on from there.
 #include <gtest/gtest.h>
 
 #if ZT_TEST_HAVE_X11
@@ -130,6 +131,50 @@ TEST_F(ZtviewSoundOnX, KeysPlayMuteAndStepWithTheSound) {
     EXPECT_EQ(waitForFrame([paused](long f) { return f == paused + 1; }), paused + 1);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_EQ(captured(), heard);
+
+    ASSERT_EQ(key("ctrl+q"), 0);
+    EXPECT_EQ(viewer.wait(10000), 0) << readAll(folder / "err.txt");
+}
+
+// The pictures shown are those of the sound heard: after a time typed while
+// playing they stay near that time only if the sound went there too.
+TEST_F(ZtviewSoundOnX, ATimeTypedWhilePlayingPlaysOnFromThere) {
+    ASSERT_TRUE(startViewer());
+    ASSERT_EQ(waitForFrame([](long f) { return f == 0; }, 30000), 0) << readAll(folder / "err.txt");
+    Controls c;
+    ASSERT_TRUE(findControls(&c, top, views[0].height));
+    ASSERT_EQ(server.run({"xdotool", "mousemove", std::to_string(left + 30), std::to_string(top + 20)}), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_EQ(key("space"), 0);
+    ASSERT_TRUE(waitForMoreSound(BytesPerSecond / 2));
+    long early = waitForFrame([](long f) { return f > 0; });
+    ASSERT_GT(early, 0);
+    ASSERT_LT(early, 75);
+
+    ASSERT_NO_FATAL_FAILURE(typeTime(c, "120"));
+    size_t typed = captured();
+    long jumped = waitForFrame([](long f) { return f >= 120 && f < 150; });
+    ASSERT_GE(jumped, 120);
+    ASSERT_LT(jumped, 150);
+    // At once, not when the old sound got there by itself.
+    EXPECT_LT(captured(), typed + 2 * BytesPerSecond);
+    // Over the next second of sound the pictures go on from there, never back
+    // to where the sound was before.
+    size_t from = captured();
+    long seen = jumped;
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (captured() < from + BytesPerSecond && std::chrono::steady_clock::now() < end) {
+        long f = frameNow();
+        if (f >= 0) {
+            EXPECT_GE(f, jumped);
+            seen = std::max(seen, f);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_GE(captured(), from + BytesPerSecond);
+    EXPECT_GT(seen, jumped + 10);
+    EXPECT_LT(seen, jumped + 60);
+    EXPECT_NEAR(lastSoundCrossings(BytesPerSecond / 5), 400, 8);
 
     ASSERT_EQ(key("ctrl+q"), 0);
     EXPECT_EQ(viewer.wait(10000), 0) << readAll(folder / "err.txt");

@@ -5,8 +5,6 @@
 
 #if ZT_TEST_HAVE_X11
 
-#include <X11/Xlib.h>
-
 #include <algorithm>
 #include <climits>
 #include <filesystem>
@@ -30,14 +28,6 @@ class ZtviewOnX : public ViewerOnX {
 protected:
     void SetUp() override { startOnX(ScreenWidth, ScreenHeight); }
     bool startViewer(std::vector<std::string> args = {}) { return ViewerOnX::startViewer(std::move(args)); }
-    bool screen(Picture *picture) {
-        ScreenShot shot;
-        if (!grabScreen(server.display(), 0, 0, ScreenWidth, ScreenHeight, &shot)) return false;
-        picture->width = shot.width;
-        picture->height = shot.height;
-        picture->pixels = std::move(shot.pixels);
-        return true;
-    }
     // Waits until the frame area shows `frame`; the frame shown last, or -1.
     long waitForFrame(long frame, long ms = 5000) {
         auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
@@ -83,34 +73,6 @@ protected:
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
 
-    // The viewer's window (its title starts with "ztview:"): its X id and client rectangle.
-    bool viewerWindow(unsigned long *id, ZTRectT<long> *rect) {
-        Display *d = XOpenDisplay(server.display().c_str());
-        if (!d) return false;
-        bool found = false;
-        Window root = DefaultRootWindow(d), parent = 0, *children = nullptr;
-        unsigned count = 0;
-        if (XQueryTree(d, root, &root, &parent, &children, &count)) {
-            for (unsigned i = 0; i < count && !found; ++i) {
-                char *name = nullptr;
-                XWindowAttributes a;
-                if (XFetchName(d, children[i], &name) && name && std::string(name).rfind("ztview:", 0) == 0 &&
-                    XGetWindowAttributes(d, children[i], &a) && a.map_state == IsViewable) {
-                    int x = 0, y = 0;
-                    Window child;
-                    XTranslateCoordinates(d, children[i], root, 0, 0, &x, &y, &child);
-                    *id = children[i];
-                    *rect = {x, y, a.width, a.height};
-                    found = true;
-                }
-                if (name) XFree(name);
-            }
-            if (children) XFree(children);
-        }
-        XCloseDisplay(d);
-        return found;
-    }
-
     // The bounding box of the pixels inside the window that `match` accepts.
     template <class Match>
     bool boxOf(const ZTRectT<long> &window, Match match, ZTRectT<long> *box) {
@@ -127,44 +89,7 @@ protected:
         return true;
     }
 
-    // The row of controls under the frame: the play button, the slider (with
-    // its arrows) and the timecode field, found from the palette's background
-    // around them. Points inside the field, the slider's right arrow and the
-    // slider's track just left of it.
-    struct Controls {
-        long y = 0, fieldX = 0, arrowX = 0, trackLeft = 0, trackRight = 0, fieldLeft = 0, fieldRight = 0;
-    };
-    bool findControls(Controls *c) {
-        unsigned long id = 0;
-        ZTRectT<long> win{};
-        Picture p;
-        if (!viewerWindow(&id, &win) || !screen(&p)) return false;
-        const long h = views[0].height;
-        const long right = std::min(p.width, win.x + win.width);
-        const uint32_t background = p.at(win.x + 3, top + h / 2);  // the palette's left margin
-        long x = win.x + 30, y = top + h;
-        while (y < p.height && p.at(x, y) != background) ++y;  // the rest of the frame area
-        while (y < p.height && p.at(x, y) == background) ++y;  // the gap above the row
-        if (y + 8 >= p.height) return false;
-        y += 8;
-        std::vector<std::pair<long, long>> runs;
-        for (long i = win.x + 3; i < right - 1; ++i) {
-            if (p.at(i, y) == background) continue;
-            long j = i;
-            while (j + 1 < right && p.at(j + 1, y) != background) ++j;
-            runs.emplace_back(i, j);
-            i = j;
-        }
-        if (runs.size() != 3) return false;  // button, slider, field
-        c->y = y;
-        c->fieldLeft = runs[2].first;
-        c->fieldRight = runs[2].second;
-        c->fieldX = (runs[2].first + runs[2].second) / 2;
-        c->arrowX = runs[1].second - 6;
-        c->trackLeft = runs[1].first + 20;   // past the left arrow
-        c->trackRight = runs[1].second - 20;  // short of the right arrow
-        return true;
-    }
+    bool findControls(Controls *c) { return ViewerOnX::findControls(c, top, views[0].height); }
     bool findTimecodeField(long *fieldX, long *fieldY, long *arrowX) {
         Controls c;
         if (!findControls(&c)) return false;
@@ -172,13 +97,6 @@ protected:
         *fieldY = c.y;
         *arrowX = c.arrowX;
         return true;
-    }
-    void typeTime(const Controls &c, const char *text) {
-        ASSERT_EQ(xdotool({"mousemove", std::to_string(c.fieldX), std::to_string(c.y), "click", "1"}), 0);
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
-        ASSERT_EQ(xdotool({"key", "ctrl+a"}), 0);
-        ASSERT_EQ(xdotool({"type", text}), 0);
-        ASSERT_EQ(xdotool({"key", "Return"}), 0);
     }
     // The pixels of a rectangle of the screen.
     std::vector<uint32_t> area(long x, long y, long w, long h) {
