@@ -1,6 +1,7 @@
 // Guessing a clip's alpha interpretation from its pixels.
 #include <cstring>
 
+#include "media/clip_reading_hold.h"
 #include "zt_media.h"
 
 namespace {
@@ -93,21 +94,10 @@ int GuessAlphaZT(ZTClip *clip) {
     if (clip->width <= 0 || clip->height <= 0) return 0;
     ZTBitmap *frame = AllocBitmapZT(clip->width, clip->height, 32);
     if (!frame) return 0;
-    bool opened = false, bracketed = false;
-    if (!(clip->flags & ZTCF_Open)) {
-        if (!OpenClipZT(clip, static_cast<TagItem *>(nullptr))) {
-            FreeBitmapZT(frame);
-            return 0;
-        }
-        opened = true;
-    }
-    if (!(clip->flags & ZTCF_InIO)) {
-        if (!BeginClipIOZT(clip, static_cast<TagItem *>(nullptr))) {
-            if (opened) CloseClipZT(clip);
-            FreeBitmapZT(frame);
-            return 0;
-        }
-        bracketed = true;
+    zt::media::ClipReadingHold hold(clip);
+    if (!hold.ready()) {
+        FreeBitmapZT(frame);
+        return 0;
     }
     const int32_t mode = clip->alphaMode, invert = clip->alphaInvert, premultiplied = clip->alphaPremultiplied,
                   pulldown = clip->pulldown;
@@ -124,8 +114,7 @@ int GuessAlphaZT(ZTClip *clip) {
     clip->alphaPremultiplied = premultiplied;
     clip->pulldown = pulldown;
     clip->flags = flags;
-    if (bracketed) EndClipIOZT(clip, static_cast<TagItem *>(nullptr));
-    if (opened) CloseClipZT(clip);
+    hold.release();
     int result = read ? GuessAlphaZT(clip, frame) : 0;
     FreeBitmapZT(frame);
     return result;

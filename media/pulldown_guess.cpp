@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "media/clip_reading_hold.h"
 #include "media/frame_reader.h"
 #include "media/pulldown.h"
 
@@ -116,21 +117,10 @@ int GuessPullDownZT(ZTClip *clip) {
     if (!clip || clip->width <= 0 || clip->height <= 0) return 0;
     ZTBitmap *frame = AllocBitmapZT(clip->width, clip->height, 32);
     if (!frame) return 0;
-    bool opened = false, bracketed = false;
-    if (!(clip->flags & ZTCF_Open)) {
-        if (!OpenClipZT(clip, static_cast<TagItem *>(nullptr))) {
-            FreeBitmapZT(frame);
-            return 0;
-        }
-        opened = true;
-    }
-    if (!(clip->flags & ZTCF_InIO)) {
-        if (!BeginClipIOZT(clip, static_cast<TagItem *>(nullptr))) {
-            if (opened) CloseClipZT(clip);
-            FreeBitmapZT(frame);
-            return 0;
-        }
-        bracketed = true;
+    zt::media::ClipReadingHold hold(clip);
+    if (!hold.ready()) {
+        FreeBitmapZT(frame);
+        return 0;
     }
     const int32_t pulldown = clip->pulldown, fieldOrder = clip->fieldOrder;
     const uint32_t flags = clip->flags;
@@ -147,8 +137,7 @@ int GuessPullDownZT(ZTClip *clip) {
     if (!ok && frames > 39) ok = guesser.examine(frames / 2, Window, &found);
     if (!ok && frames > 59) ok = guesser.examine(frames - Window, Window, &found);
 
-    if (bracketed) EndClipIOZT(clip, static_cast<TagItem *>(nullptr));
-    if (opened) CloseClipZT(clip);
+    hold.release();
     // The saved flags come back; open state and a settled alpha are as they now stand.
     const uint32_t kept = ZTCF_Open | ZTCF_InIO | ZTCF_AlphaSettled;
     clip->flags = (flags & ~kept) | (clip->flags & kept);
