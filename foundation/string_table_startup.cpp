@@ -4,8 +4,7 @@
 #include <new>
 #include <string>
 
-#include "platform/platform.h"
-
+#include "foundation/data_folders.h"
 #include "foundation/string_table_store.h"
 #include "foundation/string_tables.h"
 #include "foundation/subsystem_hooks.h"
@@ -16,17 +15,6 @@ namespace zt::hooks {
 namespace {
 
 constexpr const char *LibraryStringFile = "Locale/ZTLibStr.txt";
-
-#ifdef ZT_DATA_INSTALL_DIR
-constexpr const char *InstalledDataFolder = ZT_DATA_INSTALL_DIR;
-#else
-constexpr const char *InstalledDataFolder = "";
-#endif
-#ifdef ZT_DATA_FROM_LIBDIR
-constexpr const char *DataFromLibraryFolder = ZT_DATA_FROM_LIBDIR;
-#else
-constexpr const char *DataFromLibraryFolder = "";
-#endif
 
 bool holdsStringFile(const std::string &folder) {
     std::string path = folder + LibraryStringFile;
@@ -42,10 +30,7 @@ bool loadLibraryStrings() {
     if (!ZTEnv) return false;
     try {
         std::string home = ZTEnv->homeFolder ? ZTEnv->homeFolder : "";
-        std::string library = zt::platform::libraryFolder();
-        std::string beside =
-            library.empty() || !*DataFromLibraryFolder ? std::string() : library + DataFromLibraryFolder;
-        for (const std::string &folder : {home, beside, std::string(InstalledDataFolder)}) {
+        for (const std::string &folder : {home, zt::data::folderBesideLibrary(), zt::data::installedFolder()}) {
             if (!folder.empty() && holdsStringFile(folder)) {
                 loadedFrom = folder + LibraryStringFile;
                 // A file that cannot be read or parsed was reported; only running out of memory stops the start.

@@ -7,22 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "foundation/data_folders.h"
 #include "imaging/bmp_images.h"
 #include "platform/platform.h"
 #include "zt_imaging.h"
 
 namespace {
-
-#ifdef ZT_DATA_INSTALL_DIR
-constexpr const char *InstalledDataFolder = ZT_DATA_INSTALL_DIR;
-#else
-constexpr const char *InstalledDataFolder = "";
-#endif
-#ifdef ZT_DATA_FROM_LIBDIR
-constexpr const char *DataFromLibraryFolder = ZT_DATA_FROM_LIBDIR;
-#else
-constexpr const char *DataFromLibraryFolder = "";
-#endif
 
 constexpr size_t MaxImageFileSize = 64u << 20;
 
@@ -45,9 +35,9 @@ std::vector<std::string> dataFolders() {
     if (!library.empty()) {
         folders.push_back(library);
         folders.push_back(library + "../");
-        if (*DataFromLibraryFolder) folders.push_back(library + DataFromLibraryFolder);
+        if (std::string beside = zt::data::folderBesideLibrary(); !beside.empty()) folders.push_back(beside);
     }
-    if (*InstalledDataFolder) folders.push_back(InstalledDataFolder);
+    if (std::string installed = zt::data::installedFolder(); !installed.empty()) folders.push_back(installed);
     if (ZTEnv && ZTEnv->homeFolder) folders.push_back(ZTEnv->homeFolder);
     return folders;
 }
