@@ -114,10 +114,12 @@ void copyRuns(const ZTGBufferRow &from, ZTGBufferRow &to, const RowLayers &plan,
         const RowLayers::Run &run = plan.runs[r];
         const size_t bytes = size_t(run.last - run.first) * size_t(elementSize);
         const uint8_t *source = from.elements + size_t(run.first) * size_t(elementSize);
-        if (bytes <= 16 && end - at >= 16 && sourceEnd - source >= 16) {
-            // Most runs are a pixel's few layers: one 16-byte move, its excess
-            // rewritten by the runs after it (both lists have the room).
+        if (bytes <= 32 && end - at >= 32 && sourceEnd - source >= 32) {
+            // Most runs are a pixel's few layers, or two neighbours': two
+            // 16-byte moves, their excess rewritten by the runs after them
+            // (both lists have the room).
             std::memcpy(at, source, 16);
+            std::memcpy(at + 16, source + 16, 16);
         } else {
             std::memcpy(at, source, bytes);
         }
@@ -206,7 +208,7 @@ void scaleChannels(std::span<const ChannelJob> jobs, const ZTGBuffer *index, ZTG
     struct Group {
         int32_t first, next, y;
     };
-    constexpr size_t BandRows = 32, PrefetchGroups = 4;
+    constexpr size_t BandRows = 32, PrefetchGroups = 2;
     Group groups[BandRows];
     std::vector<RowLayers> plans(index ? BandRows : 0);
     PlanScratch scratch;
