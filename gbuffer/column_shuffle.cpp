@@ -89,7 +89,9 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) void permuteSteps(uint8_t
                                                                          const uint8_t *masks, size_t steps,
                                                                          uintptr_t ahead) {
     for (size_t i = 0; i < steps; ++i) {
-        if (ahead) _mm_prefetch(reinterpret_cast<const char *>(ahead + base[i]), _MM_HINT_T1);
+        // The loads move on by at most a line a step: asking for each one's
+        // last byte in the row to come asks for every line of it.
+        if (ahead) _mm_prefetch(reinterpret_cast<const char *>(ahead + base[i] + 63), _MM_HINT_T0);
         const __m512i v = _mm512_loadu_si512(from + base[i]);
         const __m512i m = _mm512_loadu_si512(masks + 64 * i);
         _mm512_storeu_si512(to + at[i], _mm512_maskz_permutexvar_epi8(~__mmask64(0), m, v));

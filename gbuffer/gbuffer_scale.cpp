@@ -6,6 +6,7 @@
 
 #include "gbuffer/column_shuffle.h"
 #include "gbuffer/element_ops.h"
+#include "gbuffer/layer_counts.h"
 #include "gbuffer/stream_copy.h"
 #include "gbuffer/gbuffer_resample.h"
 
@@ -36,25 +37,24 @@ struct RowLayers {
 
 // The chosen pixels' index entries of one row, kept between the two steps of planRow.
 struct PlanScratch {
-    std::vector<uint32_t> lows, highs;
+    std::vector<uint16_t> lows, highs;
     std::vector<uint64_t> layered;  // a bit per column whose pixel has layers
 };
 
 // Without a branch per column: the layers' positions are data, and a tenth of
-// the pixels having layers at random would mispredict every tenth column. A
-// first loop with no dependence between columns takes each chosen pixel's
-// entries and the rebuilt index row; runs are then formed only at the columns
-// with layers, found a word of bits at a time.
-// `ahead` is the index row planned after this one (or this one): its lines are
-// asked for along the way.
-void planRow(const uint16_t *source, const std::vector<int32_t> &columns, bool sameColumns, RowLayers &plan,
-             PlanScratch &scratch, const uint16_t *ahead) {
+// the pixels having layers at random would mispredict every tenth column. The
+// chosen pixels' entries come in whole registers through the index's column
+// shuffle (entry k and entry k + 1, the row seen one entry on), and their
+// counts give the rebuilt index row with no branch; runs are then formed only
+// at the columns with layers, found a word of bits at a time.
+void planRow(const uint16_t *source, const std::vector<int32_t> &columns, const ColumnShuffle *entryShuffle,
+             RowLayers &plan, PlanScratch &scratch) {
     const size_t width = columns.size();
     plan.entries.resize(width + 1);
     plan.runs.resize(width + 1);
     uint16_t *entries = plan.entries.data();
     entries[0] = 0;
-    if (sameColumns) {
+    if (!entryShuffle) {
         // Every pixel in order: the spans join into one run.
         checkIndexSpan(source, 0, int32_t(width));
         const uint16_t base = source[0];
@@ -68,30 +68,13 @@ void planRow(const uint16_t *source, const std::vector<int32_t> &columns, bool s
     scratch.lows.resize(width);
     scratch.highs.resize(width);
     scratch.layered.resize((width + 63) / 64);
-    uint32_t *lows = scratch.lows.data(), *highs = scratch.highs.data();
+    uint16_t *lows = scratch.lows.data(), *highs = scratch.highs.data();
+    entryShuffle->gather(reinterpret_cast<uint8_t *>(lows), reinterpret_cast<const uint8_t *>(source));
+    entryShuffle->gather(reinterpret_cast<uint8_t *>(highs), reinterpret_cast<const uint8_t *>(source + 1));
     uint64_t *layered = scratch.layered.data();
-    uint64_t total = 0;
-    bool decreasing = false;
-    // A word of bits is built in a register and stored once, so no column
-    // waits on the one before it through memory.
-    for (size_t w = 0, i = 0; i < width; ++w) {
-        uint64_t bits = 0;
-        const size_t end = std::min(width, i + 64);
-        __builtin_prefetch(ahead + columns[i], 0, 3);
-        __builtin_prefetch(ahead + columns[end - 1], 0, 3);
-        for (size_t bit = 0; i < end; ++i, ++bit) {
-            const int32_t k = columns[i];
-            const uint32_t lo = source[k], hi = source[k + 1];
-            decreasing |= hi < lo;
-            const bool layers = hi > lo;
-            lows[i] = lo;
-            highs[i] = hi;
-            bits |= uint64_t(layers) << bit;
-            total += layers ? hi - lo : 0;
-            entries[i + 1] = static_cast<uint16_t>(total);
-        }
-        layered[w] = bits;
-    }
+    const LayerCounts counted = countLayers(lows, highs, width, entries, layered);
+    const bool decreasing = counted.decreasing;
+    const uint64_t total = counted.total;
     if (decreasing) throw BrokenInvariant("layer index entries decrease");
     if (total > MaxRowLayers) throw BrokenInvariant("scaled row has more layers than the index can hold");
 
@@ -131,10 +114,12 @@ void copyRuns(const ZTGBufferRow &from, ZTGBufferRow &to, const RowLayers &plan,
         const RowLayers::Run &run = plan.runs[r];
         const size_t bytes = size_t(run.last - run.first) * size_t(elementSize);
         const uint8_t *source = from.elements + size_t(run.first) * size_t(elementSize);
-        if (bytes <= 16 && end - at >= 16 && sourceEnd - source >= 16) {
-            // Most runs are a pixel's few layers: one 16-byte move, its excess
-            // rewritten by the runs after it (both lists have the room).
+        if (bytes <= 32 && end - at >= 32 && sourceEnd - source >= 32) {
+            // Most runs are a pixel's few layers, or two neighbours': two
+            // 16-byte moves, their excess rewritten by the runs after them
+            // (both lists have the room).
             std::memcpy(at, source, 16);
+            std::memcpy(at + 16, source + 16, 16);
         } else {
             std::memcpy(at, source, bytes);
         }
@@ -202,6 +187,16 @@ void scaleChannels(std::span<const ChannelJob> jobs, const ZTGBuffer *index, ZTG
         }
     }
 
+    // The index's own, for the chosen pixels' entries.
+    const ColumnShuffle *entryShuffle = nullptr;
+    if (index && !sameColumns) {
+        if (!shuffles[2]) {
+            made.emplace_back(columns.data(), columns.size(), sourceWidth, 2);
+            shuffles[2] = &made.back();
+        }
+        entryShuffle = shuffles[2];
+    }
+
     const bool stream = streamingPays(resultBytes);
     const StreamFence fence{stream};
     std::vector<uint8_t> rowBuffer(stream && !sameColumns ? widest : 0);
@@ -213,7 +208,7 @@ void scaleChannels(std::span<const ChannelJob> jobs, const ZTGBuffer *index, ZTG
     struct Group {
         int32_t first, next, y;
     };
-    constexpr size_t BandRows = 32, PrefetchGroups = 4;
+    constexpr size_t BandRows = 32, PrefetchGroups = 2;
     Group groups[BandRows];
     std::vector<RowLayers> plans(index ? BandRows : 0);
     PlanScratch scratch;
@@ -223,9 +218,7 @@ void scaleChannels(std::span<const ChannelJob> jobs, const ZTGBuffer *index, ZTG
             const int32_t y = rows[size_t(j)];
             int32_t next = j + 1;
             while (next < height && rows[size_t(next)] == y) ++next;
-            if (index)
-                planRow(indexRow(*index, y), columns, sameColumns, plans[bandSize], scratch,
-                        indexRow(*index, next < height ? rows[size_t(next)] : y));
+            if (index) planRow(indexRow(*index, y), columns, entryShuffle, plans[bandSize], scratch);
             groups[bandSize++] = {j, next, y};
             j = next;
         }

@@ -7,6 +7,7 @@
 #include "gbuffer/column_shuffle.h"
 #include "gbuffer/element_ops.h"
 #include "gbuffer/gbuffer_resample.h"
+#include "gbuffer/layer_counts.h"
 #include "gbuffer/stream_copy.h"
 #include "gbuffer_fixture.h"
 
@@ -50,6 +51,48 @@ TEST(ColumnShuffle, EqualsTheElementGatherForEveryWidthSizeAndRatio) {
                         ASSERT_EQ(got[got.size() - 1 - i], Guard);
                     }
                 }
+            }
+        }
+}
+
+// The rebuilt index row of chosen pixels against the counts one at a time, for
+// every length 1-70 and a few long rows (the registers' carry), both paths.
+TEST(LayerCounts, EqualTheRunningSumForEveryLengthBothWays) {
+    std::mt19937 rng(11);
+    std::vector<size_t> lengths;
+    for (size_t n = 1; n <= 70; ++n) lengths.push_back(n);
+    for (size_t n : {127, 128, 129, 1000, 4097}) lengths.push_back(n);
+    for (size_t n : lengths)
+        for (int kind = 0; kind < 4; ++kind) {
+            // Sparse layers, dense ones, counts that wrap 16 bits, one decreasing pair.
+            std::vector<uint16_t> lows(n), highs(n);
+            for (size_t i = 0; i < n; ++i) {
+                lows[i] = uint16_t(rng());
+                const uint32_t count = kind == 0 ? (rng() % 10 == 0 ? 2 : 0) : kind == 1 ? rng() % 4 : rng() % 65536;
+                highs[i] = uint16_t(std::min<uint32_t>(lows[i] + count, 65535));
+            }
+            if (kind == 3) std::swap(lows[n / 2], highs[n / 2]);
+            std::vector<uint16_t> expected(n + 1, 0);
+            std::vector<uint64_t> expectedBits((n + 63) / 64, 0);
+            uint64_t total = 0;
+            bool decreasing = false;
+            for (size_t i = 0; i < n; ++i) {
+                decreasing |= highs[i] < lows[i];
+                if (highs[i] > lows[i]) expectedBits[i / 64] |= uint64_t(1) << (i % 64);
+                total += uint32_t(highs[i] - lows[i]);
+                expected[i + 1] = uint16_t(total);
+            }
+            for (bool vector : {false, true}) {
+                std::vector<uint16_t> entries(n + 1, 0x5A5A);
+                std::vector<uint64_t> bits((n + 63) / 64, ~uint64_t(0));
+                const zt::gbuf::LayerCounts got =
+                    zt::gbuf::countLayers(lows.data(), highs.data(), n, entries.data(), bits.data(), vector);
+                SCOPED_TRACE(testing::Message() << "length " << n << " kind " << kind << " vector " << vector);
+                ASSERT_EQ(got.decreasing, decreasing);
+                if (decreasing) continue;  // the rest is refused then
+                ASSERT_EQ(got.total, total);
+                ASSERT_EQ(entries, expected);
+                ASSERT_EQ(bits, expectedBits);
             }
         }
 }
