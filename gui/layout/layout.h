@@ -2,6 +2,8 @@
 #ifndef ZT_GUI_LAYOUT_H
 #define ZT_GUI_LAYOUT_H
 
+#include <cstddef>
+
 #include "zt_gui.h"
 
 namespace zt::gui {
@@ -23,10 +25,23 @@ ItemGap itemGap(const ZTItem *item, int32_t sw, int32_t sh);
 void readItemSpacing(ZTItem *item);
 enum : uint32_t { ItemSpread = 0x1 };
 
-// Natural size of a group's block of items (unchanged when placement fails).
-void measureGroup(ZTGroup *group);
-// Final sizes and positions of a group's items inside its content rectangle.
-void layoutGroupItems(ZTGroup *group);
+// The items of one palette layout's groups: measure() gives each group the
+// natural size of its block of items (unchanged when placement fails);
+// layout() then gives the items their final sizes and positions inside the
+// group's content rectangle, taking the groups in the order measured.
+class ItemLayout {
+public:
+    ItemLayout();
+    ~ItemLayout();
+    ItemLayout(const ItemLayout &) = delete;
+    ItemLayout &operator=(const ItemLayout &) = delete;
+    void measure(ZTGroup *group);
+    void layout(ZTGroup *group);
+
+private:
+    size_t groupsBase_, itemsBase_;
+    size_t laidOut_ = 0;
+};
 
 }  // namespace zt::gui
 

@@ -341,12 +341,12 @@ private:
     static inline std::vector<ZTRectT<int32_t>> rects_;  // reused, as the id index
 };
 
-}  // namespace
-
-void measureGroup(ZTGroup *group) {
+// Natural size of a group's block of items (unchanged when placement fails);
+// false when the items were left as they were.
+bool measureItems(ZTGroup *group) {
     if ((group->flags & ZTGF_Empty) || List_Empty(&group->items)) {
         group->naturalWidth = group->naturalHeight = 0;
-        return;
+        return false;
     }
     SavedGeometry saved(group);
     for (ZTItem *i = first<ZTItem>(group->items); i; i = next(i)) {
@@ -356,16 +356,17 @@ void measureGroup(ZTGroup *group) {
     if (!placeRelative(group, 0, 0)) {
         saved.restore();
         if (group->naturalWidth < 0) group->naturalWidth = group->naturalHeight = 0;
-        return;
+        return false;
     }
     int32_t w, h;
     blockSize(group, &w, &h);
     placeInContainer(group, w, h);
     group->naturalWidth = w;
     group->naturalHeight = h;
+    return true;
 }
 
-void layoutGroupItems(ZTGroup *group) {
+void layoutItems(ZTGroup *group) {
     SavedGeometry saved(group);
 
     int32_t sw = int16_t(group->content.width - std::max(group->naturalWidth, 0));
@@ -388,6 +389,100 @@ void layoutGroupItems(ZTGroup *group) {
             abs.height != i->previous.height)
             i->flags |= ZTIF_Recreate;
         i->previous = abs;
+    }
+}
+
+bool inGroup(const ZTItem *item, const ZTGroup *group) { return !item || item->group == group; }
+
+// Whether the final layout of the group's items depends only on their own
+// sizes and references: nothing stretches, spreads, takes a share of the
+// spare space as its gap or is placed against the container, and every
+// reference and label is an item of the group. The final placement then
+// repeats the measuring one (even in failing), and only the rectangles on
+// screen remain to be worked out.
+bool placedByMeasuring(ZTGroup *group) {
+    if (group->flags & (ZTGF_TabStrip | ZTGF_Empty)) return false;
+    for (ZTItem *i = first<ZTItem>(group->items); i; i = next(i)) {
+        if ((i->flags & (ZTIF_StretchWidth | ZTIF_StretchHeight)) || i->gapPercent || (i->spacing & ItemSpread) ||
+            containerRule(xRule(i->placement)) || containerRule(yRule(i->placement)))
+            return false;
+        if (!inGroup(i->reference, group) || !inGroup(i->leftLabel, group) || !inGroup(i->rightLabel, group) ||
+            !inGroup(i->aboveLabel, group) || !inGroup(i->belowLabel, group))
+            return false;
+    }
+    return true;
+}
+
+// The block alignment moves nothing.
+bool alignedAtOrigin(const ZTGroup *group) {
+    uint16_t align = uint16_t(GetTagDataZT(ZTGR_ItemAlign, 0x0404, group->tags));
+    auto still = [](unsigned rule) { return rule != 3 && rule != 6 && rule != 10; };
+    return still(xRule(align)) && still(yRule(align));
+}
+
+// An item whose final rectangle inside its group is known from measuring,
+// with the rectangle it had on screen.
+struct PlacedItem {
+    ZTItem *item;
+    ZTRectT<int32_t> rect, previous;
+};
+
+struct MeasuredGroup {
+    ZTGroup *group;
+    bool placed;        // the final placement repeats the measuring one
+    size_t begin, end;  // its items in placedItems (none when placement failed)
+};
+
+// What the layouts in progress learnt from measuring (a nested palette's
+// layout ends before its parent measures), kept with its room from one
+// layout to the next: a large palette's item records do not stay in the
+// cache between measuring and final layout, and those of groups placed by
+// measuring are then touched again only where their rectangle on screen
+// changed.
+std::vector<MeasuredGroup> measuredGroups;  // layout runs on the GUI thread only
+std::vector<PlacedItem> placedItems;
+size_t groupsTop = 0, itemsTop = 0;
+
+}  // namespace
+
+ItemLayout::ItemLayout() : groupsBase_(groupsTop), itemsBase_(itemsTop) {}
+
+ItemLayout::~ItemLayout() {
+    groupsTop = groupsBase_;
+    itemsTop = itemsBase_;
+}
+
+void ItemLayout::measure(ZTGroup *group) {
+    bool placed = measureItems(group);
+    MeasuredGroup m{group, placedByMeasuring(group), itemsTop, itemsTop};
+    if (m.placed && placed) {
+        for (ZTItem *i = first<ZTItem>(group->items); i; i = next(i)) {
+            if (itemsTop == placedItems.size()) placedItems.emplace_back();
+            placedItems[itemsTop++] = {i, {i->x, i->y, i->width, i->height}, i->previous};
+        }
+        m.end = itemsTop;
+    }
+    if (groupsTop == measuredGroups.size()) measuredGroups.emplace_back();
+    measuredGroups[groupsTop++] = m;
+}
+
+void ItemLayout::layout(ZTGroup *group) {
+    size_t k = groupsBase_ + laidOut_++;
+    const MeasuredGroup *m = k < groupsTop && measuredGroups[k].group == group ? &measuredGroups[k] : nullptr;
+    if (!m || !m->placed || !alignedAtOrigin(group)) {
+        layoutItems(group);
+        return;
+    }
+    ZTPalette *p = group->palette;
+    int32_t dx = p->originX + group->content.x, dy = p->originY + group->content.y;
+    for (size_t n = m->begin; n < m->end; ++n) {
+        const PlacedItem &e = placedItems[n];
+        ZTRectT<int32_t> abs{dx + e.rect.x, dy + e.rect.y, e.rect.width, e.rect.height};
+        if (abs.x != e.previous.x || abs.y != e.previous.y || abs.width != e.previous.width ||
+            abs.height != e.previous.height) {
+            e.item->flags |= ZTIF_Recreate;
+            e.item->previous = abs;
+        }
     }
 }
 

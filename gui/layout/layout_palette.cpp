@@ -307,8 +307,9 @@ void layoutPalette(ZTPalette *p, long requestedWidth, long requestedHeight) {
     readPaletteSpacing(p);
     Box start = layoutNested(p);
 
+    ItemLayout items;
     for (ZTGroup *g = first<ZTGroup>(p->groups); g; g = next(g)) {
-        measureGroup(g);
+        items.measure(g);
         g->previous = g->rect;
     }
 
@@ -376,7 +377,7 @@ void layoutPalette(ZTPalette *p, long requestedWidth, long requestedHeight) {
     }
 
     updateOrigins(p);
-    for (ZTGroup *g = first<ZTGroup>(p->groups); g; g = next(g)) layoutGroupItems(g);
+    for (ZTGroup *g = first<ZTGroup>(p->groups); g; g = next(g)) items.layout(g);
 }
 
 void layoutAtRequest(ZTPalette *p) {

@@ -1,5 +1,8 @@
 // Layout of palettes that change after display (resizing, hiding, conforming)
 // and of nested palettes and floaters, checked against hand-computed values.
+#include <string>
+#include <vector>
+
 #include "gui/palettes/palette_internal.h"
 #include "gui/windows/window_layer.h"
 #include "gui_fixture.h"
@@ -223,4 +226,124 @@ TEST_F(GuiTest, FloaterLaysOutBelowItsTabStrip) {
     ResizePaletteZT(p, 200, 118);
     EXPECT_EQ(p->height, 100);
     EXPECT_EQ(p->window->height, 118);
+}
+
+// Resizing a palette whose second group moves and grows with the width: the
+// items of each kind of group keep following their group on screen, are
+// flagged exactly when their rectangle on screen changed, and end as a fresh
+// layout at the last width puts them, whatever sizes came before.
+TEST_F(GuiTest, ItemsFollowTheirGroupThroughResizes) {
+    struct Kind {
+        const char *name;
+        void (*items)();
+        bool dependsOnSpare;  // the items' places inside the group change with its width
+        bool placed;
+    };
+    const Kind kinds[] = {
+        {"plain", [] {
+             button(10, 0, 0, 40, 20);
+             button(11, 0x0402, -1, 40, 20);
+             button(12, 0x0204, -2, 40, 20);
+         }, false, true},
+        {"labelled", [] {
+             AddGadgetZT(10, 0, 0, ZTGadgetInteger, ZTSizeQuarter, "Value", TagDone);
+             AddGadgetZT(11, 0x0402, -1, ZTGadgetButton, ZTSizeQuarter, "Go", TagDone);
+         }, false, true},
+        {"collapsing", [] {
+             button(10, 0, 0, 40, 20);
+             button(11, 0x0402, -1, 40, 20, ZTGA_Collapse, 1);
+             button(12, 0x0402, -1, 40, 20);
+         }, false, true},
+        {"stretching", [] {
+             button(10, 0, 0, 40, 20);
+             button(11, 0x0402, -1, 40, 20, ZTGA_StretchWidth, 100);
+             button(12, 0x0402, -1, 40, 20);
+         }, true, true},
+        {"gap share", [] {
+             button(10, 0, 0, 40, 20);
+             button(11, 0x0402, -1, 40, 20, ZTLA_GapPercent, 20);
+         }, true, true},
+        {"spread", [] {
+             button(10, 0, 0, 40, 20);
+             button(11, 0x0402, -1, 40, 20, ZTLA_SpreadStd, 0);
+             button(12, 0x0402, -1, 40, 20, ZTLA_SpreadStd, 0);
+         }, true, true},
+        {"centred in the group", [] {
+             button(10, 0, 0, 40, 20);
+             button(11, 0x0203, -1, 40, 20);
+         }, true, true},
+        {"missing reference", [] {
+             button(10, 0, 0, 40, 20);
+             button(11, 0x0402, 99, 40, 20);
+         }, false, false},
+    };
+    auto build = [](const Kind &k) {
+        ZTPalette *p = InitPaletteZT();
+        InitGroupZT();
+        button(1, 0, 0, 50, 20);
+        EndGroupZT(1, 0, 0, "", ZTGR_StretchWidth, 1, TagDone);
+        InitGroupZT();
+        k.items();
+        EndGroupZT(2, 0x0402, -1, "", ZTGR_StretchWidth, 1, TagDone);
+        EndPaletteZT(7, "Test", TagDone);
+        if (std::string(k.name) == "collapsing") FindItem2ZT(p, 11)->flags |= ZTIF_Hidden;
+        return p;
+    };
+    auto itemsOf = [](ZTPalette *p) {
+        std::vector<ZTItem *> all;
+        for (unsigned short id : {1, 2})
+            for (Node *n = groupOf(p, id)->items.head; n->succ; n = n->succ) all.push_back(reinterpret_cast<ZTItem *>(n));
+        return all;
+    };
+    for (const Kind &k : kinds) {
+        SCOPED_TRACE(k.name);
+        ZTPalette *p = build(k);
+        std::vector<ZTItem *> items = itemsOf(p);
+        std::vector<Rect> inGroupAt400;
+        for (long width : {400L, 520L, 400L, 401L}) {
+            SCOPED_TRACE(width);
+            std::vector<Rect> before;
+            for (ZTItem *i : items) {
+                before.push_back({i->previous.x, i->previous.y, i->previous.width, i->previous.height});
+                i->flags &= ~ZTIF_Recreate;
+            }
+            zt::gui::layoutPalette(p, width, -1);
+            for (size_t n = 0; n < items.size(); ++n) {
+                ZTItem *i = items[n];
+                Rect shown{i->previous.x, i->previous.y, i->previous.width, i->previous.height};
+                EXPECT_EQ(bool(i->flags & ZTIF_Recreate), shown != before[n]) << zt::gui::itemId(i);
+                if (k.placed) {
+                    EXPECT_EQ(shown, (Rect{p->originX + i->group->content.x + i->x,
+                                           p->originY + i->group->content.y + i->y, i->width, i->height}))
+                        << zt::gui::itemId(i);
+                }
+            }
+
+            ZTPalette *fresh = build(k);
+            zt::gui::layoutPalette(fresh, width, -1);
+            std::vector<ZTItem *> freshItems = itemsOf(fresh);
+            ASSERT_EQ(freshItems.size(), items.size());
+            for (size_t n = 0; n < items.size(); ++n) {
+                EXPECT_EQ(rectOf(items[n]), rectOf(freshItems[n])) << zt::gui::itemId(items[n]);
+                EXPECT_EQ(items[n]->previous.x, freshItems[n]->previous.x) << zt::gui::itemId(items[n]);
+                EXPECT_EQ(items[n]->previous.y, freshItems[n]->previous.y) << zt::gui::itemId(items[n]);
+                EXPECT_EQ(items[n]->previous.width, freshItems[n]->previous.width) << zt::gui::itemId(items[n]);
+            }
+            for (unsigned short id : {1, 2}) EXPECT_EQ(rectOf(groupOf(p, id)), rectOf(groupOf(fresh, id))) << id;
+            ClosePaletteZT(fresh);
+
+            if (width == 400 && inGroupAt400.empty())
+                for (ZTItem *i : items) inGroupAt400.push_back(rectOf(i));
+            if (width == 520) {
+                bool moved = false;
+                for (size_t n = 0; n < items.size(); ++n) moved |= rectOf(items[n]) != inGroupAt400[n];
+                EXPECT_EQ(moved, k.dependsOnSpare);
+                // the second group was pushed along by the first one's growth
+                if (k.placed) {
+                    EXPECT_TRUE(FindItem2ZT(p, 10)->flags & ZTIF_Recreate);
+                }
+            }
+        }
+        ClosePaletteZT(p);
+    }
 }
