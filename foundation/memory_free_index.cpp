@@ -75,6 +75,26 @@ inline size_t firstAtLeast(const uint8_t *bytes, size_t from, size_t count, uint
 #endif
 }
 
+// A bit per code of a run of 64 that reaches `key`, found without branching
+// on the codes.
+inline uint64_t reaching(const uint16_t *codes, uint16_t key) {
+    uint64_t bits = 0;
+#if defined(__SSE2__)
+    const __m128i k = _mm_set1_epi16(short(key)), zero = _mm_setzero_si128();
+    for (size_t i = 0; i < 64; i += 16) {
+        __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(codes + i));
+        __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(codes + i + 8));
+        // key - code saturates to zero where the code reaches the key
+        __m128i hits = _mm_packs_epi16(_mm_cmpeq_epi16(_mm_subs_epu16(k, a), zero),
+                                       _mm_cmpeq_epi16(_mm_subs_epu16(k, b), zero));
+        bits |= uint64_t(unsigned(_mm_movemask_epi8(hits))) << i;
+    }
+#else
+    for (size_t i = 0; i < 64; ++i) bits |= uint64_t(codes[i] >= key) << i;
+#endif
+    return bits;
+}
+
 }  // namespace
 
 struct FreeIndex::PoolIndex {
@@ -106,7 +126,7 @@ struct FreeIndex::PoolIndex {
         if (runs > BitsPerWord) return false;
         summaryWords = (words + BitsPerWord - 1) / BitsPerWord;
         starts.reset(new (std::nothrow) uint64_t[words]());
-        codes.reset(new (std::nothrow) uint16_t[cells]());
+        codes.reset(new (std::nothrow) uint16_t[runs * BitsPerWord]());  // whole runs, for the run scan
         freeCells.reset(new (std::nothrow) uint64_t[runs]());
         runClasses.reset(new (std::nothrow) uint64_t[runs]());
         runCounts.reset(new (std::nothrow) uint8_t[runs * Classes]());
@@ -162,32 +182,43 @@ struct FreeIndex::PoolIndex {
     }
     BlockHeader *headerAtGranule(size_t g) const { return g == None ? nullptr : mem::headerAt(base + g * Granule); }
 
-    // Counts a block of code `code` in or out of its cell's run and the pool.
-    void count(size_t cell, uint16_t code, bool in) {
-        size_t run = cell / BitsPerWord;
+    // Counts a block of code `code` in or out of its cell's run and the pool,
+    // without branches: which class bits change depends on the workload.
+    void countIn(size_t run, uint16_t code) {
         unsigned c = classOf((code >> 2) - 1u);
-        uint8_t &n = runCounts[run * Classes + c];
         uint64_t bit = uint64_t(1) << c;
-        uint64_t was = runClasses[run];
-        if (in) {
-            if (n++ == 0) runClasses[run] = was | bit;
-            if (classCounts[c]++ == 0) classes |= bit;
-        } else {
-            if (--n == 0) runClasses[run] = was & ~bit;
-            if (--classCounts[c] == 0) classes &= ~bit;
-        }
-        runTops[run] = uint8_t(classesBelowTop(runClasses[run]));
+        ++runCounts[run * Classes + c];
+        ++classCounts[c];
+        uint64_t present = runClasses[run] | bit;
+        runClasses[run] = present;
+        classes |= bit;
+        runTops[run] = uint8_t(classesBelowTop(present));
+    }
+    void countOut(size_t run, uint16_t code) {
+        unsigned c = classOf((code >> 2) - 1u);
+        uint8_t left = --runCounts[run * Classes + c];
+        uint32_t leftInPool = --classCounts[c];
+        uint64_t present = runClasses[run] & ~(uint64_t(left == 0) << c);
+        runClasses[run] = present;
+        classes &= ~(uint64_t(leftInPool == 0) << c);
+        runTops[run] = uint8_t(classesBelowTop(present));
     }
 
-    // Gives a cell a new code (0: no block).
-    void setCode(size_t cell, uint16_t code) {
-        uint16_t was = codes[cell];
+    // A cell's block arrives, leaves or changes its code.
+    void place(size_t cell, uint16_t code) {
         codes[cell] = code;
-        if (was) count(cell, was, false);
-        if (code) count(cell, code, true);
-        uint64_t bit = uint64_t(1) << (cell % BitsPerWord);
-        uint64_t &cells = freeCells[cell / BitsPerWord];
-        cells = code ? cells | bit : cells & ~bit;
+        countIn(cell / BitsPerWord, code);
+        freeCells[cell / BitsPerWord] |= uint64_t(1) << (cell % BitsPerWord);
+    }
+    void clearCell(size_t cell) {
+        countOut(cell / BitsPerWord, codes[cell]);
+        codes[cell] = 0;
+        freeCells[cell / BitsPerWord] &= ~(uint64_t(1) << (cell % BitsPerWord));
+    }
+    void recode(size_t cell, uint16_t code) {
+        countOut(cell / BitsPerWord, codes[cell]);
+        countIn(cell / BitsPerWord, code);
+        codes[cell] = code;
     }
 
     // The pool's classes from its largest free block, for a walked pool.
@@ -215,10 +246,8 @@ struct FreeIndex::PoolIndex {
         uint8_t wanted = uint8_t(classOf(size / Granule) + 1);
         for (size_t run = firstAtLeast(runTops, 0, runs, wanted); run < runs;
              run = firstAtLeast(runTops, run + 1, runs, wanted)) {
-            for (uint64_t cells = freeCells[run]; cells; cells &= cells - 1) {
-                size_t cell = run * BitsPerWord + lowest(cells);
-                if (codes[cell] >= key) return headerOf(cell);
-            }
+            if (uint64_t fits = reaching(codes.get() + run * BitsPerWord, key))
+                return headerOf(run * BitsPerWord + lowest(fits));
         }
         return nullptr;
     }
@@ -246,7 +275,7 @@ bool FreeIndex::addPool(PoolHeader *pool) {
     if (!p) return false;
     p->pool = pool;
     p->base = reinterpret_cast<uint8_t *>(pool);
-    p->walked = pool->totalSize - PoolOverhead > MinPoolPayload;
+    p->walked = walks(pool);
     if (!p->walked && !p->allocate(pool->totalSize)) return false;
     if (used_ == slots_.size() && !compactSlots()) return false;
     p->slot = used_++;
@@ -298,7 +327,7 @@ void FreeIndex::insert(PoolHeader *pool, BlockHeader *block) {
     } else {
         size_t g = p->granuleOf(block);
         p->mark(g, true);
-        p->setCode(g / GranulesPerCell, codeFor(block->size, g));
+        p->place(g / GranulesPerCell, codeFor(block->size, g));
     }
     changed(p);
 }
@@ -310,7 +339,7 @@ void FreeIndex::erase(PoolHeader *pool, BlockHeader *block) {
     } else {
         size_t g = p->granuleOf(block);
         p->mark(g, false);
-        p->setCode(g / GranulesPerCell, 0);
+        p->clearCell(g / GranulesPerCell);
     }
     changed(p);
 }
@@ -321,7 +350,7 @@ void FreeIndex::resized(PoolHeader *pool, BlockHeader *block) {
         p->walkedClasses();
     } else {
         size_t g = p->granuleOf(block);
-        p->setCode(g / GranulesPerCell, codeFor(block->size, g));
+        p->recode(g / GranulesPerCell, codeFor(block->size, g));
     }
     changed(p);
 }
@@ -334,8 +363,8 @@ void FreeIndex::replaced(PoolHeader *pool, BlockHeader *gone, BlockHeader *block
         size_t g = p->granuleOf(block), cleared = p->granuleOf(gone);
         p->mark(cleared, false);
         p->mark(g, true);
-        p->setCode(cleared / GranulesPerCell, 0);
-        p->setCode(g / GranulesPerCell, codeFor(block->size, g));
+        p->clearCell(cleared / GranulesPerCell);
+        p->place(g / GranulesPerCell, codeFor(block->size, g));
     }
     changed(p);
 }

@@ -80,6 +80,9 @@ public:
     // The size of a free block of the pool.
     uint64_t sizeOf(PoolHeader *pool, const BlockHeader *block) const;
     void clear();
+    // Whether a pool is indexed by walking its free list (made for one large
+    // block) rather than by its cells.
+    static bool walks(const PoolHeader *pool) { return pool->totalSize - PoolOverhead > MinPoolPayload; }
 
 private:
     struct PoolIndex;
