@@ -1,6 +1,7 @@
 #include "foundation/memory_free_index.h"
 
 #include <algorithm>
+#include <bit>
 #include <memory>
 #include <new>
 
@@ -44,36 +45,18 @@ inline uint64_t bitsAbove(size_t i) { return ~bitsBelow(i) << 1; }
 // code tells whether it fits.
 constexpr unsigned Classes = 64;
 constexpr unsigned classOf(uint64_t granules) {
-    if (granules < 32) return unsigned(granules);
-    unsigned e = unsigned(63 - __builtin_clzll(granules));
+    // both forms computed and one picked: sizes vary too much for a branch
+    unsigned e = unsigned(63 - __builtin_clzll(granules | 32));
     unsigned c = 32 + 4 * (e - 5) + unsigned((granules >> (e - 2)) & 3);
-    return c < Classes ? c : Classes - 1;
+    c = c < Classes ? c : Classes - 1;
+    return granules < 32 ? unsigned(granules) : c;
 }
 inline uint64_t classBit(uint64_t granules) { return uint64_t(1) << classOf(granules); }
 // The classes up to and including the highest of a set.
-inline unsigned classesBelowTop(uint64_t classes) { return classes ? unsigned(highest(classes)) + 1 : 0; }
+inline unsigned classesBelowTop(uint64_t classes) { return unsigned(std::bit_width(classes)); }
 
 // Byte arrays scanned 16 at a time are padded to whole scans with zeros.
 constexpr size_t ScanPadded(size_t n) { return (n + 15) / 16 * 16; }
-
-// The first index i in from..count - 1 with bytes[i] >= key, or count.
-inline size_t firstAtLeast(const uint8_t *bytes, size_t from, size_t count, uint8_t key) {
-#if defined(__SSE2__)
-    const __m128i k = _mm_set1_epi8(char(key));
-    size_t at = from & ~size_t(15);
-    unsigned skip = unsigned(from & 15);
-    for (; at < count; at += 16, skip = 0) {
-        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + at));
-        unsigned hits = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(v, k), v))) >> skip << skip;
-        if (hits) return std::min(count, at + size_t(__builtin_ctz(hits)));
-    }
-    return count;
-#else
-    for (size_t i = from; i < count; ++i)
-        if (bytes[i] >= key) return i;
-    return count;
-#endif
-}
 
 // A bit per code of a run of 64 that reaches `key`, found without branching
 // on the codes.
@@ -91,6 +74,21 @@ inline uint64_t reaching(const uint16_t *codes, uint16_t key) {
     }
 #else
     for (size_t i = 0; i < 64; ++i) bits |= uint64_t(codes[i] >= key) << i;
+#endif
+    return bits;
+}
+
+// A bit per byte of 64 that reaches `key`, found without branching on them.
+inline uint64_t atLeast64(const uint8_t *bytes, uint8_t key) {
+    uint64_t bits = 0;
+#if defined(__SSE2__)
+    const __m128i k = _mm_set1_epi8(char(key));
+    for (size_t i = 0; i < 64; i += 16) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + i));
+        bits |= uint64_t(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(v, k), v)))) << i;
+    }
+#else
+    for (size_t i = 0; i < 64; ++i) bits |= uint64_t(bytes[i] >= key) << i;
 #endif
     return bits;
 }
@@ -149,7 +147,7 @@ struct FreeIndex::PoolIndex {
         bits[w] = word;
         uint64_t &sum = summary[w / BitsPerWord];
         uint64_t wordBit = uint64_t(1) << (w % BitsPerWord);
-        sum = word ? sum | wordBit : sum & ~wordBit;
+        sum = (sum & ~wordBit) | uint64_t(word != 0) << (w % BitsPerWord);
     }
     // The highest start below granule g and the lowest above it, or None.
     static constexpr size_t None = ~size_t(0);
@@ -244,8 +242,8 @@ struct FreeIndex::PoolIndex {
         // may still be too small.
         uint16_t key = keyFor(size);
         uint8_t wanted = uint8_t(classOf(size / Granule) + 1);
-        for (size_t run = firstAtLeast(runTops, 0, runs, wanted); run < runs;
-             run = firstAtLeast(runTops, run + 1, runs, wanted)) {
+        for (uint64_t candidates = atLeast64(runTops, wanted); candidates; candidates &= candidates - 1) {
+            size_t run = lowest(candidates);
             if (uint64_t fits = reaching(codes.get() + run * BitsPerWord, key))
                 return headerOf(run * BitsPerWord + lowest(fits));
         }
@@ -373,10 +371,14 @@ FreeIndex::Found FreeIndex::firstFit(uint64_t size) const {
     // Pools in list order whose largest block is of the request's class or
     // above; the first of them with a block that fits.
     uint8_t wanted = uint8_t(classOf(size / Granule) + 1);
-    for (size_t slot = firstAtLeast(poolTops_.data(), 0, used_, wanted); slot < used_;
-         slot = firstAtLeast(poolTops_.data(), slot + 1, used_, wanted)) {
-        PoolIndex *p = slots_[slot];
-        if (BlockHeader *block = p->firstFit(size)) return {block, p->pool, sizeOf(p->pool, block), p->around(block)};
+    // 64 slots at a time: the capacity is a multiple of 64 and unused slots are 0.
+    for (size_t from = 0; from < used_; from += 64) {
+        for (uint64_t candidates = atLeast64(poolTops_.data() + from, wanted); candidates;
+             candidates &= candidates - 1) {
+            PoolIndex *p = slots_[from + lowest(candidates)];
+            if (BlockHeader *block = p->firstFit(size))
+                return {block, p->pool, sizeOf(p->pool, block), p->around(block)};
+        }
     }
     return {nullptr, nullptr, 0, {nullptr, nullptr}};
 }
