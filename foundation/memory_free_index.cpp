@@ -30,6 +30,8 @@ static_assert((MinPoolPayload + PoolOverhead + Granule * BitsPerWord - 1) / (Gra
 // the blocks of ordinary pools are coded.
 constexpr uint64_t MaxCodedSize = ((0xFFFF >> 2) - 1) * Granule;
 static_assert(MinPoolPayload + BlockHeaderSize <= MaxCodedSize);
+// Free blocks lie at least two headers apart, so a pool's count per class fits 16 bits.
+static_assert((MinPoolPayload + PoolOverhead) / (2 * BlockHeaderSize) < 0xFFFF);
 
 inline uint16_t keyFor(uint64_t size) { return uint16_t((size / Granule + 1) << 2); }
 inline uint16_t codeFor(uint64_t size, size_t granule) { return uint16_t(keyFor(size) | (granule % GranulesPerCell)); }
@@ -102,16 +104,15 @@ struct FreeIndex::PoolIndex {
     bool walked;         // a large block's pool: no cells, its free list is walked
     uint64_t classes = 0;  // a bit per class of which the pool has a free block
 
-    // Per cell its code; per run of 64 cells the cells holding a free block,
-    // the classes of those blocks and how many blocks of each class.
+    // Per cell its code (0: no free block); per run of 64 cells the classes
+    // of its free blocks and how many blocks of each class.
     std::unique_ptr<uint16_t[]> codes;
-    std::unique_ptr<uint64_t[]> freeCells;
     std::unique_ptr<uint64_t[]> runClasses;
     std::unique_ptr<uint8_t[]> runCounts;  // [run][class]
     size_t runs = 0;
     // Per run the classes up to its largest block's (0: no free block), padded to whole scans.
     uint8_t runTops[ScanPadded(64)] = {};
-    uint32_t classCounts[Classes] = {};
+    uint16_t classCounts[Classes] = {};
     // A bit per granule where a free block starts, and a bit per nonzero word of those.
     std::unique_ptr<uint64_t[]> starts;
     uint64_t summary[SummaryWords] = {};
@@ -125,10 +126,9 @@ struct FreeIndex::PoolIndex {
         summaryWords = (words + BitsPerWord - 1) / BitsPerWord;
         starts.reset(new (std::nothrow) uint64_t[words]());
         codes.reset(new (std::nothrow) uint16_t[runs * BitsPerWord]());  // whole runs, for the run scan
-        freeCells.reset(new (std::nothrow) uint64_t[runs]());
         runClasses.reset(new (std::nothrow) uint64_t[runs]());
         runCounts.reset(new (std::nothrow) uint8_t[runs * Classes]());
-        return starts && codes && freeCells && runClasses && runCounts;
+        return starts && codes && runClasses && runCounts;
     }
 
     size_t cellOf(const void *p) const {
@@ -195,7 +195,7 @@ struct FreeIndex::PoolIndex {
     void countOut(size_t run, uint16_t code) {
         unsigned c = classOf((code >> 2) - 1u);
         uint8_t left = --runCounts[run * Classes + c];
-        uint32_t leftInPool = --classCounts[c];
+        uint16_t leftInPool = --classCounts[c];
         uint64_t present = runClasses[run] & ~(uint64_t(left == 0) << c);
         runClasses[run] = present;
         classes &= ~(uint64_t(leftInPool == 0) << c);
@@ -206,12 +206,10 @@ struct FreeIndex::PoolIndex {
     void place(size_t cell, uint16_t code) {
         codes[cell] = code;
         countIn(cell / BitsPerWord, code);
-        freeCells[cell / BitsPerWord] |= uint64_t(1) << (cell % BitsPerWord);
     }
     void clearCell(size_t cell) {
         countOut(cell / BitsPerWord, codes[cell]);
         codes[cell] = 0;
-        freeCells[cell / BitsPerWord] &= ~(uint64_t(1) << (cell % BitsPerWord));
     }
     void recode(size_t cell, uint16_t code) {
         countOut(cell / BitsPerWord, codes[cell]);

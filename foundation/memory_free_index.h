@@ -27,8 +27,10 @@
 //   changes two counts and at most two bits, and nothing is recomputed. Each
 //   run keeps its largest class in a byte: a request takes the first run whose
 //   byte reaches its class (a vector compare over all runs of the pool) and
-//   the first free cell there whose code fits. Only blocks of the request's
-//   own class can fail that check, and all of them below 32 granules fit.
+//   the first cell there whose code fits (a vector compare over the run's 64
+//   codes). Only blocks of the request's own class can fail that check, and
+//   all of them below 32 granules fit. Counts, classes and scans are kept free
+//   of branches on the sizes, which vary too much to be predicted.
 // - A bit per granule where a free block starts, and a bit per 64 of those
 //   bits, find the free blocks closest to a place.
 // For a 128 KiB pool that is about 8 KiB (6 %). The pools' largest classes,
