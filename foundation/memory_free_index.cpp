@@ -97,26 +97,27 @@ inline uint64_t atLeast64(const uint8_t *bytes, uint8_t key) {
 
 }  // namespace
 
-struct FreeIndex::PoolIndex {
-    PoolHeader *pool;
+// What every change reads comes first, in one cache line.
+struct alignas(64) FreeIndex::PoolIndex {
     uint8_t *base;
-    size_t slot = 0;
-    bool walked;         // a large block's pool: no cells, its free list is walked
-    uint64_t classes = 0;  // a bit per class of which the pool has a free block
-
     // Per cell its code (0: no free block); per run of 64 cells the classes
     // of its free blocks and how many blocks of each class.
     std::unique_ptr<uint16_t[]> codes;
+    // A bit per granule where a free block starts, and a bit per nonzero word of those.
+    std::unique_ptr<uint64_t[]> starts;
     std::unique_ptr<uint64_t[]> runClasses;
     std::unique_ptr<uint8_t[]> runCounts;  // [run][class]
+    uint64_t classes = 0;  // a bit per class of which the pool has a free block
+    size_t slot = 0;
+    bool walked;         // a large block's pool: no cells, its free list is walked
+
+    uint64_t summary[SummaryWords] = {};
+    size_t summaryWords = 0;
     size_t runs = 0;
+    PoolHeader *pool;
     // Per run the classes up to its largest block's (0: no free block), padded to whole scans.
     uint8_t runTops[ScanPadded(64)] = {};
     uint16_t classCounts[Classes] = {};
-    // A bit per granule where a free block starts, and a bit per nonzero word of those.
-    std::unique_ptr<uint64_t[]> starts;
-    uint64_t summary[SummaryWords] = {};
-    size_t summaryWords = 0;
 
     bool allocate(size_t poolBytes) {
         size_t words = (poolBytes + Granule * BitsPerWord - 1) / (Granule * BitsPerWord);
