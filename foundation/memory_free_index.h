@@ -21,10 +21,10 @@
 // exactly when the block's code is at least the request's key (its size in
 // granules plus one, shifted the same way), so codes compare like sizes.
 // - Sizes fall into 64 classes: one per granule count below 32, then four per
-//   power of two. Cells are taken in runs of 64 (4 KiB); per run a bit marks
-//   each cell holding a free block, and a count per class gives the run's
-//   classes as a bit mask, so a block joining, leaving or changing size
-//   changes two counts and at most two bits, and nothing is recomputed. Each
+//   power of two. Cells are taken in runs of 64 (4 KiB); per run a count per
+//   class gives the run's classes as a bit mask, so a block joining, leaving
+//   or changing size changes two counts and at most two bits, and nothing is
+//   recomputed. Each
 //   run keeps its largest class in a byte: a request takes the first run whose
 //   byte reaches its class (a vector compare over all runs of the pool) and
 //   the first cell there whose code fits (a vector compare over the run's 64
@@ -33,7 +33,7 @@
 //   of branches on the sizes, which vary too much to be predicted.
 // - A bit per granule where a free block starts, and a bit per 64 of those
 //   bits, find the free blocks closest to a place.
-// For a 128 KiB pool that is about 8 KiB (6 %). The pools' largest classes,
+// For a 128 KiB pool that is about 7 KiB (5 %). The pools' largest classes,
 // a byte each in list order, find the first pool that can hold a request the
 // same way.
 //
