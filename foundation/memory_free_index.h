@@ -33,7 +33,7 @@
 //   of branches on the sizes, which vary too much to be predicted.
 // - A bit per granule where a free block starts, and a bit per 64 of those
 //   bits, find the free blocks closest to a place.
-// For a 128 KiB pool that is about 7 KiB (5 %). The pools' largest classes,
+// For a 128 KiB pool that is about 8 KiB (6 %). The pools' largest classes,
 // a byte each in list order, find the first pool that can hold a request the
 // same way.
 //
