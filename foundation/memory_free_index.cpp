@@ -1,6 +1,7 @@
 #include "foundation/memory_free_index.h"
 
 #include <algorithm>
+#include <bit>
 #include <memory>
 #include <new>
 
@@ -29,6 +30,8 @@ static_assert((MinPoolPayload + PoolOverhead + Granule * BitsPerWord - 1) / (Gra
 // the blocks of ordinary pools are coded.
 constexpr uint64_t MaxCodedSize = ((0xFFFF >> 2) - 1) * Granule;
 static_assert(MinPoolPayload + BlockHeaderSize <= MaxCodedSize);
+// Free blocks lie at least two headers apart, so a pool's count per class fits 16 bits.
+static_assert((MinPoolPayload + PoolOverhead) / (2 * BlockHeaderSize) < 0xFFFF);
 
 inline uint16_t keyFor(uint64_t size) { return uint16_t((size / Granule + 1) << 2); }
 inline uint16_t codeFor(uint64_t size, size_t granule) { return uint16_t(keyFor(size) | (granule % GranulesPerCell)); }
@@ -44,60 +47,77 @@ inline uint64_t bitsAbove(size_t i) { return ~bitsBelow(i) << 1; }
 // code tells whether it fits.
 constexpr unsigned Classes = 64;
 constexpr unsigned classOf(uint64_t granules) {
-    if (granules < 32) return unsigned(granules);
-    unsigned e = unsigned(63 - __builtin_clzll(granules));
+    // both forms computed and one picked: sizes vary too much for a branch
+    unsigned e = unsigned(63 - __builtin_clzll(granules | 32));
     unsigned c = 32 + 4 * (e - 5) + unsigned((granules >> (e - 2)) & 3);
-    return c < Classes ? c : Classes - 1;
+    c = c < Classes ? c : Classes - 1;
+    return granules < 32 ? unsigned(granules) : c;
 }
 inline uint64_t classBit(uint64_t granules) { return uint64_t(1) << classOf(granules); }
 // The classes up to and including the highest of a set.
-inline unsigned classesBelowTop(uint64_t classes) { return classes ? unsigned(highest(classes)) + 1 : 0; }
+inline unsigned classesBelowTop(uint64_t classes) { return unsigned(std::bit_width(classes)); }
 
 // Byte arrays scanned 16 at a time are padded to whole scans with zeros.
 constexpr size_t ScanPadded(size_t n) { return (n + 15) / 16 * 16; }
 
-// The first index i in from..count - 1 with bytes[i] >= key, or count.
-inline size_t firstAtLeast(const uint8_t *bytes, size_t from, size_t count, uint8_t key) {
+// A bit per code of a run of 64 that reaches `key`, found without branching
+// on the codes.
+inline uint64_t reaching(const uint16_t *codes, uint16_t key) {
+    uint64_t bits = 0;
+#if defined(__SSE2__)
+    const __m128i k = _mm_set1_epi16(short(key)), zero = _mm_setzero_si128();
+    for (size_t i = 0; i < 64; i += 16) {
+        __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(codes + i));
+        __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(codes + i + 8));
+        // key - code saturates to zero where the code reaches the key
+        __m128i hits = _mm_packs_epi16(_mm_cmpeq_epi16(_mm_subs_epu16(k, a), zero),
+                                       _mm_cmpeq_epi16(_mm_subs_epu16(k, b), zero));
+        bits |= uint64_t(unsigned(_mm_movemask_epi8(hits))) << i;
+    }
+#else
+    for (size_t i = 0; i < 64; ++i) bits |= uint64_t(codes[i] >= key) << i;
+#endif
+    return bits;
+}
+
+// A bit per byte of 64 that reaches `key`, found without branching on them.
+inline uint64_t atLeast64(const uint8_t *bytes, uint8_t key) {
+    uint64_t bits = 0;
 #if defined(__SSE2__)
     const __m128i k = _mm_set1_epi8(char(key));
-    size_t at = from & ~size_t(15);
-    unsigned skip = unsigned(from & 15);
-    for (; at < count; at += 16, skip = 0) {
-        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + at));
-        unsigned hits = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(v, k), v))) >> skip << skip;
-        if (hits) return std::min(count, at + size_t(__builtin_ctz(hits)));
+    for (size_t i = 0; i < 64; i += 16) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + i));
+        bits |= uint64_t(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(v, k), v)))) << i;
     }
-    return count;
 #else
-    for (size_t i = from; i < count; ++i)
-        if (bytes[i] >= key) return i;
-    return count;
+    for (size_t i = 0; i < 64; ++i) bits |= uint64_t(bytes[i] >= key) << i;
 #endif
+    return bits;
 }
 
 }  // namespace
 
-struct FreeIndex::PoolIndex {
-    PoolHeader *pool;
+// What every change reads comes first, in one cache line.
+struct alignas(64) FreeIndex::PoolIndex {
     uint8_t *base;
-    size_t slot = 0;
-    bool walked;         // a large block's pool: no cells, its free list is walked
-    uint64_t classes = 0;  // a bit per class of which the pool has a free block
-
-    // Per cell its code; per run of 64 cells the cells holding a free block,
-    // the classes of those blocks and how many blocks of each class.
+    // Per cell its code (0: no free block); per run of 64 cells the classes
+    // of its free blocks and how many blocks of each class.
     std::unique_ptr<uint16_t[]> codes;
-    std::unique_ptr<uint64_t[]> freeCells;
-    std::unique_ptr<uint64_t[]> runClasses;
-    std::unique_ptr<uint8_t[]> runCounts;  // [run][class]
-    size_t runs = 0;
-    // Per run the classes up to its largest block's (0: no free block), padded to whole scans.
-    uint8_t runTops[ScanPadded(64)] = {};
-    uint32_t classCounts[Classes] = {};
     // A bit per granule where a free block starts, and a bit per nonzero word of those.
     std::unique_ptr<uint64_t[]> starts;
+    std::unique_ptr<uint64_t[]> runClasses;
+    std::unique_ptr<uint8_t[]> runCounts;  // [run][class]
+    uint64_t classes = 0;  // a bit per class of which the pool has a free block
+    size_t slot = 0;
+    bool walked;         // a large block's pool: no cells, its free list is walked
+
     uint64_t summary[SummaryWords] = {};
     size_t summaryWords = 0;
+    size_t runs = 0;
+    PoolHeader *pool;
+    // Per run the classes up to its largest block's (0: no free block), padded to whole scans.
+    uint8_t runTops[ScanPadded(64)] = {};
+    uint16_t classCounts[Classes] = {};
 
     bool allocate(size_t poolBytes) {
         size_t words = (poolBytes + Granule * BitsPerWord - 1) / (Granule * BitsPerWord);
@@ -106,11 +126,10 @@ struct FreeIndex::PoolIndex {
         if (runs > BitsPerWord) return false;
         summaryWords = (words + BitsPerWord - 1) / BitsPerWord;
         starts.reset(new (std::nothrow) uint64_t[words]());
-        codes.reset(new (std::nothrow) uint16_t[cells]());
-        freeCells.reset(new (std::nothrow) uint64_t[runs]());
+        codes.reset(new (std::nothrow) uint16_t[runs * BitsPerWord]());  // whole runs, for the run scan
         runClasses.reset(new (std::nothrow) uint64_t[runs]());
         runCounts.reset(new (std::nothrow) uint8_t[runs * Classes]());
-        return starts && codes && freeCells && runClasses && runCounts;
+        return starts && codes && runClasses && runCounts;
     }
 
     size_t cellOf(const void *p) const {
@@ -129,7 +148,7 @@ struct FreeIndex::PoolIndex {
         bits[w] = word;
         uint64_t &sum = summary[w / BitsPerWord];
         uint64_t wordBit = uint64_t(1) << (w % BitsPerWord);
-        sum = word ? sum | wordBit : sum & ~wordBit;
+        sum = (sum & ~wordBit) | uint64_t(word != 0) << (w % BitsPerWord);
     }
     // The highest start below granule g and the lowest above it, or None.
     static constexpr size_t None = ~size_t(0);
@@ -162,32 +181,41 @@ struct FreeIndex::PoolIndex {
     }
     BlockHeader *headerAtGranule(size_t g) const { return g == None ? nullptr : mem::headerAt(base + g * Granule); }
 
-    // Counts a block of code `code` in or out of its cell's run and the pool.
-    void count(size_t cell, uint16_t code, bool in) {
-        size_t run = cell / BitsPerWord;
+    // Counts a block of code `code` in or out of its cell's run and the pool,
+    // without branches: which class bits change depends on the workload.
+    void countIn(size_t run, uint16_t code) {
         unsigned c = classOf((code >> 2) - 1u);
-        uint8_t &n = runCounts[run * Classes + c];
         uint64_t bit = uint64_t(1) << c;
-        uint64_t was = runClasses[run];
-        if (in) {
-            if (n++ == 0) runClasses[run] = was | bit;
-            if (classCounts[c]++ == 0) classes |= bit;
-        } else {
-            if (--n == 0) runClasses[run] = was & ~bit;
-            if (--classCounts[c] == 0) classes &= ~bit;
-        }
-        runTops[run] = uint8_t(classesBelowTop(runClasses[run]));
+        ++runCounts[run * Classes + c];
+        ++classCounts[c];
+        uint64_t present = runClasses[run] | bit;
+        runClasses[run] = present;
+        classes |= bit;
+        runTops[run] = uint8_t(classesBelowTop(present));
+    }
+    void countOut(size_t run, uint16_t code) {
+        unsigned c = classOf((code >> 2) - 1u);
+        uint8_t left = --runCounts[run * Classes + c];
+        uint16_t leftInPool = --classCounts[c];
+        uint64_t present = runClasses[run] & ~(uint64_t(left == 0) << c);
+        runClasses[run] = present;
+        classes &= ~(uint64_t(leftInPool == 0) << c);
+        runTops[run] = uint8_t(classesBelowTop(present));
     }
 
-    // Gives a cell a new code (0: no block).
-    void setCode(size_t cell, uint16_t code) {
-        uint16_t was = codes[cell];
+    // A cell's block arrives, leaves or changes its code.
+    void place(size_t cell, uint16_t code) {
         codes[cell] = code;
-        if (was) count(cell, was, false);
-        if (code) count(cell, code, true);
-        uint64_t bit = uint64_t(1) << (cell % BitsPerWord);
-        uint64_t &cells = freeCells[cell / BitsPerWord];
-        cells = code ? cells | bit : cells & ~bit;
+        countIn(cell / BitsPerWord, code);
+    }
+    void clearCell(size_t cell) {
+        countOut(cell / BitsPerWord, codes[cell]);
+        codes[cell] = 0;
+    }
+    void recode(size_t cell, uint16_t code) {
+        countOut(cell / BitsPerWord, codes[cell]);
+        countIn(cell / BitsPerWord, code);
+        codes[cell] = code;
     }
 
     // The pool's classes from its largest free block, for a walked pool.
@@ -213,12 +241,10 @@ struct FreeIndex::PoolIndex {
         // may still be too small.
         uint16_t key = keyFor(size);
         uint8_t wanted = uint8_t(classOf(size / Granule) + 1);
-        for (size_t run = firstAtLeast(runTops, 0, runs, wanted); run < runs;
-             run = firstAtLeast(runTops, run + 1, runs, wanted)) {
-            for (uint64_t cells = freeCells[run]; cells; cells &= cells - 1) {
-                size_t cell = run * BitsPerWord + lowest(cells);
-                if (codes[cell] >= key) return headerOf(cell);
-            }
+        for (uint64_t candidates = atLeast64(runTops, wanted); candidates; candidates &= candidates - 1) {
+            size_t run = lowest(candidates);
+            if (uint64_t fits = reaching(codes.get() + run * BitsPerWord, key))
+                return headerOf(run * BitsPerWord + lowest(fits));
         }
         return nullptr;
     }
@@ -246,7 +272,7 @@ bool FreeIndex::addPool(PoolHeader *pool) {
     if (!p) return false;
     p->pool = pool;
     p->base = reinterpret_cast<uint8_t *>(pool);
-    p->walked = pool->totalSize - PoolOverhead > MinPoolPayload;
+    p->walked = walks(pool);
     if (!p->walked && !p->allocate(pool->totalSize)) return false;
     if (used_ == slots_.size() && !compactSlots()) return false;
     p->slot = used_++;
@@ -298,7 +324,7 @@ void FreeIndex::insert(PoolHeader *pool, BlockHeader *block) {
     } else {
         size_t g = p->granuleOf(block);
         p->mark(g, true);
-        p->setCode(g / GranulesPerCell, codeFor(block->size, g));
+        p->place(g / GranulesPerCell, codeFor(block->size, g));
     }
     changed(p);
 }
@@ -310,7 +336,7 @@ void FreeIndex::erase(PoolHeader *pool, BlockHeader *block) {
     } else {
         size_t g = p->granuleOf(block);
         p->mark(g, false);
-        p->setCode(g / GranulesPerCell, 0);
+        p->clearCell(g / GranulesPerCell);
     }
     changed(p);
 }
@@ -321,7 +347,7 @@ void FreeIndex::resized(PoolHeader *pool, BlockHeader *block) {
         p->walkedClasses();
     } else {
         size_t g = p->granuleOf(block);
-        p->setCode(g / GranulesPerCell, codeFor(block->size, g));
+        p->recode(g / GranulesPerCell, codeFor(block->size, g));
     }
     changed(p);
 }
@@ -334,8 +360,8 @@ void FreeIndex::replaced(PoolHeader *pool, BlockHeader *gone, BlockHeader *block
         size_t g = p->granuleOf(block), cleared = p->granuleOf(gone);
         p->mark(cleared, false);
         p->mark(g, true);
-        p->setCode(cleared / GranulesPerCell, 0);
-        p->setCode(g / GranulesPerCell, codeFor(block->size, g));
+        p->clearCell(cleared / GranulesPerCell);
+        p->place(g / GranulesPerCell, codeFor(block->size, g));
     }
     changed(p);
 }
@@ -344,10 +370,14 @@ FreeIndex::Found FreeIndex::firstFit(uint64_t size) const {
     // Pools in list order whose largest block is of the request's class or
     // above; the first of them with a block that fits.
     uint8_t wanted = uint8_t(classOf(size / Granule) + 1);
-    for (size_t slot = firstAtLeast(poolTops_.data(), 0, used_, wanted); slot < used_;
-         slot = firstAtLeast(poolTops_.data(), slot + 1, used_, wanted)) {
-        PoolIndex *p = slots_[slot];
-        if (BlockHeader *block = p->firstFit(size)) return {block, p->pool, sizeOf(p->pool, block), p->around(block)};
+    // 64 slots at a time: the capacity is a multiple of 64 and unused slots are 0.
+    for (size_t from = 0; from < used_; from += 64) {
+        for (uint64_t candidates = atLeast64(poolTops_.data() + from, wanted); candidates;
+             candidates &= candidates - 1) {
+            PoolIndex *p = slots_[from + lowest(candidates)];
+            if (BlockHeader *block = p->firstFit(size))
+                return {block, p->pool, sizeOf(p->pool, block), p->around(block)};
+        }
     }
     return {nullptr, nullptr, 0, {nullptr, nullptr}};
 }

@@ -21,14 +21,16 @@
 // exactly when the block's code is at least the request's key (its size in
 // granules plus one, shifted the same way), so codes compare like sizes.
 // - Sizes fall into 64 classes: one per granule count below 32, then four per
-//   power of two. Cells are taken in runs of 64 (4 KiB); per run a bit marks
-//   each cell holding a free block, and a count per class gives the run's
-//   classes as a bit mask, so a block joining, leaving or changing size
-//   changes two counts and at most two bits, and nothing is recomputed. Each
+//   power of two. Cells are taken in runs of 64 (4 KiB); per run a count per
+//   class gives the run's classes as a bit mask, so a block joining, leaving
+//   or changing size changes two counts and at most two bits, and nothing is
+//   recomputed. Each
 //   run keeps its largest class in a byte: a request takes the first run whose
 //   byte reaches its class (a vector compare over all runs of the pool) and
-//   the first free cell there whose code fits. Only blocks of the request's
-//   own class can fail that check, and all of them below 32 granules fit.
+//   the first cell there whose code fits (a vector compare over the run's 64
+//   codes). Only blocks of the request's own class can fail that check, and
+//   all of them below 32 granules fit. Counts, classes and scans are kept free
+//   of branches on the sizes, which vary too much to be predicted.
 // - A bit per granule where a free block starts, and a bit per 64 of those
 //   bits, find the free blocks closest to a place.
 // For a 128 KiB pool that is about 8 KiB (6 %). The pools' largest classes,
@@ -80,6 +82,9 @@ public:
     // The size of a free block of the pool.
     uint64_t sizeOf(PoolHeader *pool, const BlockHeader *block) const;
     void clear();
+    // Whether a pool is indexed by walking its free list (made for one large
+    // block) rather than by its cells.
+    static bool walks(const PoolHeader *pool) { return pool->totalSize - PoolOverhead > MinPoolPayload; }
 
 private:
     struct PoolIndex;

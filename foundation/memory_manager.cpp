@@ -136,6 +136,12 @@ BlockHeader *newPool(uint64_t n) {
     return first;
 }
 
+// An ordinary pool's index keeps its own record of the free blocks, so it is
+// told of a change before the headers are relinked: its work overlaps the
+// fetching of those headers. A large block's pool is indexed by walking its
+// free list, which must hold the change first.
+inline bool tellsIndexFirst(const PoolHeader *pool) { return !FreeIndex::walks(pool); }
+
 // Takes n bytes from the free block `found`, splitting off the remainder.
 // Only the header that follows the block is read; the free list is relinked
 // from the index's view of it.
@@ -150,23 +156,28 @@ BlockHeader *takeBlock(const FreeIndex::Found &found, uint64_t &n) {
     __builtin_prefetch(data + n, 1);
     if (found.around.lower) __builtin_prefetch(found.around.lower, 1);
     if (found.around.upper) __builtin_prefetch(found.around.upper, 1);
-    MinNode *usedPred = following->link.pred;
     MinNode *pred = predNode(pool, found.around.lower);
     MinNode *succ = succNode(pool, found.around.upper);
+    BlockHeader *rest = nullptr;
     if (s > n && s - n >= BlockHeaderSize) {
         // the remainder takes the found block's place in the free list
-        BlockHeader *rest = headerAt(data + n);
+        rest = headerAt(data + n);
         rest->data = reinterpret_cast<uint8_t *>(rest) + BlockHeaderSize;
         rest->size = s - n - BlockHeaderSize;
         rest->pool = pool;
         rest->flags = ZTMEM_Free;
-        linkBetween(&rest->link, pred, succ);
-        freeIndex.replaced(pool, block, rest);
     } else {
         n = s;
-        join(pred, succ);
-        freeIndex.erase(pool, block);
     }
+    auto tellIndex = [&] { rest ? freeIndex.replaced(pool, block, rest) : freeIndex.erase(pool, block); };
+    bool early = tellsIndexFirst(pool);
+    if (early) tellIndex();
+    if (rest)
+        linkBetween(&rest->link, pred, succ);
+    else
+        join(pred, succ);
+    if (!early) tellIndex();
+    MinNode *usedPred = following->link.pred;
     block->data = data;
     block->pool = pool;
     linkBetween(&block->link, usedPred, &following->link);
@@ -275,28 +286,37 @@ void release(void *memory, const char *file, short line) {
     // The header after the block is in the used list unless it is free.
     bool afterFree = &after->link != usedSucc;
     uint64_t absorbed = afterFree ? freeIndex.sizeOf(pool, after) + BlockHeaderSize : 0;
-    join(usedPred, usedSucc);  // leaves the used list
     // With a free block after it, the block's neighbours are that block's.
     FreeIndex::Neighbours near = freeIndex.around(pool, afterFree ? after : block);
     BlockHeader *lower = near.lower;
+    if (lower) __builtin_prefetch(lower, 1);
+    if (near.upper) __builtin_prefetch(near.upper, 1);
     // A free block directly below lies between the block and its predecessor in the used list.
-    if (lower && static_cast<void *>(lower) > static_cast<void *>(usedPred)) {
-        // the block and what it absorbed vanish into the free block below
+    bool intoLower = lower && static_cast<void *>(lower) > static_cast<void *>(usedPred);
+    // The block and what it absorbed vanish into the free block below, or it
+    // absorbs a free block after it and takes its place in the free list.
+    if (intoLower)
         lower->size = freeIndex.sizeOf(pool, lower) + BlockHeaderSize + size + absorbed;
-        if (afterFree) {
-            join(&lower->link, succNode(pool, near.upper));
-            freeIndex.erase(pool, after);
-        }
-        freeIndex.resized(pool, lower);
-    } else {
-        // absorb a free block after it, taking its place in the free list
+    else
         block->size = size + absorbed;
-        linkBetween(&block->link, predNode(pool, lower), succNode(pool, near.upper));
-        if (afterFree)
+    auto tellIndex = [&] {
+        if (intoLower) {
+            if (afterFree) freeIndex.erase(pool, after);
+            freeIndex.resized(pool, lower);
+        } else if (afterFree) {
             freeIndex.replaced(pool, after, block);
-        else
+        } else {
             freeIndex.insert(pool, block);
-    }
+        }
+    };
+    bool early = tellsIndexFirst(pool);
+    if (early) tellIndex();
+    join(usedPred, usedSucc);  // leaves the used list
+    if (!intoLower)
+        linkBetween(&block->link, predNode(pool, lower), succNode(pool, near.upper));
+    else if (afterFree)
+        join(&lower->link, succNode(pool, near.upper));
+    if (!early) tellIndex();
 
     if (--pool->blockCount == 0) {
         freeIndex.removePool(pool);
