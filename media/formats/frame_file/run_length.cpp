@@ -69,12 +69,151 @@ size_t encodeRowOf(const uint8_t *row, size_t units, uint8_t *out) {
 }
 
 #if defined(__x86_64__)
-bool cpuHasAvx2() {
-    static const bool has = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") != 0;
-    }();
-    return has;
+RunLengthPath detectPath() {
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+        __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi"))
+        return RunLengthPath::Avx512;
+    if (__builtin_cpu_supports("avx2")) return RunLengthPath::Avx2;
+    return RunLengthPath::Scalar;
+}
+
+// Packets the four-packet step takes: at most 32 bytes long and at most 32
+// bytes decoded, so that one 32-byte load and store covers each.
+template <unsigned Unit>
+constexpr uint8_t shortPacketBytes(unsigned control) {
+    const unsigned n = (control & 127) + 1;
+    if (control & 128) return n * Unit <= 31 ? uint8_t(1 + n * Unit) : 0;
+    return n * Unit <= 32 ? uint8_t(1 + Unit) : 0;
+}
+
+template <unsigned Unit>
+struct GroupTables {
+    uint8_t length[256];         // shortPacketBytes of each control byte
+    uint8_t decoded[256];        // decoded bytes of a short packet
+    uint8_t pattern[2][32];      // byte picks for a repeat and for a literal
+    constexpr GroupTables() : length(), decoded(), pattern() {
+        for (unsigned c = 0; c < 256; ++c) {
+            length[c] = shortPacketBytes<Unit>(c);
+            decoded[c] = length[c] ? uint8_t(((c & 127) + 1) * Unit) : 0;
+        }
+        for (unsigned i = 0; i < 32; ++i) {
+            pattern[0][i] = uint8_t(i % Unit);
+            pattern[1][i] = uint8_t(i);
+        }
+    }
+};
+
+template <unsigned Unit>
+alignas(64) constexpr GroupTables<Unit> groupTables{};
+
+#define ZT_RLE_AVX512 __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi")))
+
+// Steps over two packets made from steps over one: 0 where either is 0.
+ZT_RLE_AVX512 inline void stepsTwice(const uint8_t *steps, uint8_t *into, size_t blocks) {
+    const __m512i iota = _mm512_set_epi8(63, 62, 61, 60, 59, 58, 57, 56, 55, 54, 53, 52, 51, 50, 49, 48, 47, 46, 45,
+                                         44, 43, 42, 41, 40, 39, 38, 37, 36, 35, 34, 33, 32, 31, 30, 29, 28, 27, 26,
+                                         25, 24, 23, 22, 21, 20, 19, 18, 17, 16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5,
+                                         4, 3, 2, 1, 0);
+    for (size_t k = 0; k < blocks; ++k) {
+        const __m512i here = _mm512_load_si512(steps + 64 * k), next = _mm512_load_si512(steps + 64 * k + 64);
+        // Steps are at most 64 bytes, so the packet after lies in this block or the next.
+        const __m512i after = _mm512_permutex2var_epi8(here, _mm512_add_epi8(iota, here), next);
+        const __mmask64 both = _mm512_test_epi8_mask(here, here) & _mm512_test_epi8_mask(after, after);
+        _mm512_store_si512(into + 64 * k, _mm512_maskz_add_epi8(both, here, after));
+    }
+}
+
+// The bytes of `from` picked by `pick` (the unmasked intrinsic's undefined
+// merge source trips the compiler's uninitialised-use warning).
+ZT_RLE_AVX512 inline __m256i pickBytes(__m256i pick, __m256i from) {
+    return _mm256_maskz_permutexvar_epi8(~__mmask32(0), pick, from);
+}
+
+// One short packet: 32 bytes stored, the output moved on by what it decoded.
+template <unsigned Unit>
+ZT_RLE_AVX512 inline uint8_t *shortPacket(const uint8_t *packet, uint8_t *to) {
+    const GroupTables<Unit> &t = groupTables<Unit>;
+    const uint8_t control = packet[0];
+    const __m256i pick = _mm256_load_si256(reinterpret_cast<const __m256i *>(t.pattern[control >> 7]));
+    const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(packet + 1));
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(to), pickBytes(pick, bytes));
+    return to + t.decoded[control];
+}
+
+// The fast path with AVX-512 byte permutes. One packet's place follows from
+// the one before, and that chain, not the copying, bounds a stream of short
+// packets. So for each byte of a 1 KiB piece of input the step to the next
+// packet (s1, as if a control byte stood there), and from it the steps over
+// two (s2) and four (s4) packets, are worked out 64 at a time with table
+// permutes; the walk then goes four packets per load and add, and the places
+// of the three packets inside a step are found off that chain. Every short
+// packet stores 32 bytes (its literal bytes, or its unit picked over the
+// vector), then the output moves on by what it really decoded. Steps over a
+// long packet are 0: such packets go one at a time in 32-byte pieces. Runs
+// while the pieces' overshoot stays in the output and every load in the
+// input; returns with `in` and `produced` advanced past whole packets.
+template <unsigned Unit>
+ZT_RLE_AVX512 void decodeGroups(const uint8_t *&inRef, const uint8_t *end, uint8_t *out, size_t units,
+                                size_t &producedRef) {
+    constexpr size_t Blocks = 16;            // 64-byte blocks of steps worked out at once
+    constexpr size_t Step = 32 - 32 % Unit;  // pieces begin at whole units
+    const GroupTables<Unit> &t = groupTables<Unit>;
+    alignas(64) uint8_t s1[64 * (Blocks + 2)], s2[64 * (Blocks + 1)], s4[64 * Blocks];
+    const __m512i lengthLow = _mm512_loadu_si512(t.length), lengthLow2 = _mm512_loadu_si512(t.length + 64);
+    const __m512i lengthHigh = _mm512_loadu_si512(t.length + 128), lengthHigh2 = _mm512_loadu_si512(t.length + 192);
+    const uint8_t *in = inRef;
+    uint8_t *to = out + producedRef * Unit;
+    uint8_t *const toEnd = out + units * Unit;
+    for (;;) {
+        const size_t available = size_t(end - in);
+        // The steps read 64 * (blocks + 2) bytes; a four-packet step read up to 160 past its start.
+        if (available < 64 * 4 || size_t(toEnd - to) < 32) break;
+        const size_t blocks = std::min(Blocks, available / 64 - 3);
+        for (size_t k = 0; k < blocks + 2; ++k) {
+            const __m512i control = _mm512_loadu_si512(in + 64 * k);
+            const __m512i low = _mm512_permutex2var_epi8(lengthLow, control, lengthLow2);
+            const __m512i high = _mm512_permutex2var_epi8(lengthHigh, control, lengthHigh2);
+            _mm512_store_si512(s1 + 64 * k, _mm512_mask_blend_epi8(_mm512_movepi8_mask(control), low, high));
+        }
+        stepsTwice(s1, s2, blocks + 1);
+        stepsTwice(s2, s4, blocks);
+        const size_t limit = 64 * blocks;
+        size_t at = 0;
+        while (at < limit) {
+            const size_t room = size_t(toEnd - to);
+            if (s4[at] && room >= 4 * 32) {
+                const size_t second = at + s1[at], third = at + s2[at], fourth = third + s1[third];
+                to = shortPacket<Unit>(in + at, to);
+                to = shortPacket<Unit>(in + second, to);
+                to = shortPacket<Unit>(in + third, to);
+                to = shortPacket<Unit>(in + fourth, to);
+                at += s4[at];
+                continue;
+            }
+            // One packet, of any length, in 32-byte pieces.
+            const uint8_t control = in[at];
+            const bool literal = control & 128;
+            const size_t bytes = (size_t(control & 127) + 1) * Unit;
+            const size_t lastPiece = (bytes - 1) / Step * Step;
+            if (room < lastPiece + 32 || available - at < 1 + (literal ? lastPiece : 0) + 32) {
+                in += at;
+                goto done;
+            }
+            const __m256i pick = _mm256_load_si256(reinterpret_cast<const __m256i *>(t.pattern[literal]));
+            const uint8_t *from = in + at + 1;
+            for (size_t piece = 0; piece <= lastPiece; piece += Step)
+                _mm256_storeu_si256(
+                    reinterpret_cast<__m256i *>(to + piece),
+                    pickBytes(pick, _mm256_loadu_si256(reinterpret_cast<const __m256i *>(from + (literal ? piece : 0)))));
+            to += bytes;
+            at += literal ? 1 + bytes : 1 + Unit;
+        }
+        in += at;
+    }
+done:
+    inRef = in;
+    producedRef = size_t(to - out) / Unit;
 }
 
 // The fast path with 32-byte vectors. Packets follow one another, so the time
@@ -150,8 +289,8 @@ __attribute__((target("avx2"))) void decodeVectors(const uint8_t *&inRef, const 
 // fixed 16-byte pieces (at least two) that may run past the packet's end; what runs past is
 // rewritten by the packets that follow, and never leaves the row or the input.
 template <unsigned Unit>
-size_t decodePackets(const uint8_t *&inRef, const uint8_t *end, uint8_t *out, size_t units, size_t &literalLeft,
-                     size_t &repeatLeft, uint8_t *repeatUnit) {
+size_t decodePackets(RunLengthPath path, const uint8_t *&inRef, const uint8_t *end, uint8_t *out, size_t units,
+                     size_t &literalLeft, size_t &repeatLeft, uint8_t *repeatUnit) {
     const uint8_t *in = inRef;
     size_t literal = literalLeft, repeat = repeatLeft;
     size_t produced = 0;
@@ -162,7 +301,8 @@ size_t decodePackets(const uint8_t *&inRef, const uint8_t *end, uint8_t *out, si
         // Fast path: no pending packet, room for the largest packet.
         if (!literal && !repeat) {
 #if defined(__x86_64__)
-            if (cpuHasAvx2()) decodeVectors<Unit>(in, end, out, units, produced, PacketUnits, PacketBytes);
+            if (path == RunLengthPath::Avx512) decodeGroups<Unit>(in, end, out, units, produced);
+            if (path >= RunLengthPath::Avx2) decodeVectors<Unit>(in, end, out, units, produced, PacketUnits, PacketBytes);
 #endif
             while (units - produced >= PacketUnits && size_t(end - in) >= PacketBytes) {
                 const uint8_t control = *in++;
@@ -248,12 +388,24 @@ size_t decodePackets(const uint8_t *&inRef, const uint8_t *end, uint8_t *out, si
 
 }  // namespace
 
+RunLengthPath fastestRunLengthPath() {
+#if defined(__x86_64__)
+    static const RunLengthPath path = detectPath();
+    return path;
+#else
+    return RunLengthPath::Scalar;
+#endif
+}
+
+RunLengthDecoder::RunLengthDecoder(unsigned unitBytes, RunLengthPath path)
+    : unit_(unitBytes), path_(std::min(path, fastestRunLengthPath())) {}
+
 size_t RunLengthDecoder::decode(const uint8_t *&in, const uint8_t *end, uint8_t *out, size_t units) {
     switch (unit_) {
-    case 1: return decodePackets<1>(in, end, out, units, literalLeft_, repeatLeft_, repeatUnit_);
-    case 2: return decodePackets<2>(in, end, out, units, literalLeft_, repeatLeft_, repeatUnit_);
-    case 3: return decodePackets<3>(in, end, out, units, literalLeft_, repeatLeft_, repeatUnit_);
-    default: return decodePackets<4>(in, end, out, units, literalLeft_, repeatLeft_, repeatUnit_);
+    case 1: return decodePackets<1>(path_, in, end, out, units, literalLeft_, repeatLeft_, repeatUnit_);
+    case 2: return decodePackets<2>(path_, in, end, out, units, literalLeft_, repeatLeft_, repeatUnit_);
+    case 3: return decodePackets<3>(path_, in, end, out, units, literalLeft_, repeatLeft_, repeatUnit_);
+    default: return decodePackets<4>(path_, in, end, out, units, literalLeft_, repeatLeft_, repeatUnit_);
     }
 }
 
