@@ -137,7 +137,7 @@ ZT_RLE_AVX512 inline __m512i stepsTwice(__m512i here, __m512i next) {
 ZT_RLE_AVX512 inline __m512i stepsTwiceWide(__m512i here, __m512i next, __m512i third) {
     const __m512i index = _mm512_add_epi8(byteIndices(), here);
     const __m512i near = _mm512_permutex2var_epi8(here, index, next);
-    const __m512i far = _mm512_permutexvar_epi8(index, third);
+    const __m512i far = _mm512_maskz_permutexvar_epi8(~__mmask64(0), index, third);
     const __m512i after = _mm512_mask_blend_epi8(_mm512_movepi8_mask(index), near, far);
     const __mmask64 both = _mm512_test_epi8_mask(here, here) & _mm512_test_epi8_mask(after, after);
     return _mm512_maskz_add_epi8(both, here, after);
