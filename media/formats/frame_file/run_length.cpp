@@ -353,6 +353,8 @@ size_t decodePackets(RunLengthPath path, const uint8_t *&inRef, const uint8_t *e
 #if defined(__x86_64__)
             if (path == RunLengthPath::Avx512) decodeGroups<Unit>(in, end, out, units, produced);
             if (path >= RunLengthPath::Avx2) decodeVectors<Unit>(in, end, out, units, produced, PacketUnits, PacketBytes);
+#else
+            (void)path;
 #endif
             while (units - produced >= PacketUnits && size_t(end - in) >= PacketBytes) {
                 const uint8_t control = *in++;
