@@ -79,12 +79,15 @@ RunLengthPath detectPath() {
 }
 
 // Packets the four-packet step takes: at most 63 bytes long, so that a step
-// over four of them fits in a byte and a step over two stays inside the next
-// 64-byte block of steps. Every repeat qualifies; literals up to 15 pixels.
+// over four of them fits in a byte (252 at most) and a step over two stays
+// inside the next 64-byte block of steps. Every repeat qualifies; literals up
+// to 15 pixels. Others step 255 (NoStep): sums of steps saturate there.
+constexpr uint8_t NoStep = 255;
+
 template <unsigned Unit>
 constexpr uint8_t steppedPacketBytes(unsigned control) {
     const unsigned n = (control & 127) + 1;
-    if (control & 128) return 1 + n * Unit <= 63 ? uint8_t(1 + n * Unit) : 0;
+    if (control & 128) return 1 + n * Unit <= 63 ? uint8_t(1 + n * Unit) : NoStep;
     return uint8_t(1 + Unit);
 }
 
@@ -125,11 +128,12 @@ ZT_RLE_AVX512 inline __m512i stepsOf(const uint8_t *block, __m512i literalLow, _
 }
 
 // Steps over two packets from steps over one (at most 63, so the packet after
-// lies in this block or the next): 0 where either is 0.
+// lies in this block or the next). The sum saturates at NoStep when either is
+// NoStep (where the step is NoStep, what the wrapped index picks is summed
+// away).
 ZT_RLE_AVX512 inline __m512i stepsTwice(__m512i here, __m512i next) {
     const __m512i after = _mm512_permutex2var_epi8(here, _mm512_add_epi8(byteIndices(), here), next);
-    const __mmask64 both = _mm512_test_epi8_mask(here, here) & _mm512_test_epi8_mask(after, after);
-    return _mm512_maskz_add_epi8(both, here, after);
+    return _mm512_adds_epu8(here, after);
 }
 
 // Steps over four packets from steps over two (at most 126: the packet after
@@ -139,8 +143,7 @@ ZT_RLE_AVX512 inline __m512i stepsTwiceWide(__m512i here, __m512i next, __m512i 
     const __m512i near = _mm512_permutex2var_epi8(here, index, next);
     const __m512i far = _mm512_maskz_permutexvar_epi8(~__mmask64(0), index, third);
     const __m512i after = _mm512_mask_blend_epi8(_mm512_movepi8_mask(index), near, far);
-    const __mmask64 both = _mm512_test_epi8_mask(here, here) & _mm512_test_epi8_mask(after, after);
-    return _mm512_maskz_add_epi8(both, here, after);
+    return _mm512_adds_epu8(here, after);
 }
 
 // One packet of a four-packet step. Up to 32 decoded bytes take one 32-byte
@@ -178,7 +181,7 @@ ZT_RLE_AVX512 inline bool steppedPacket(const uint8_t *packet, uint8_t *&to, con
 // two (s2) and four (s4) packets, are worked out 64 at a time with table
 // permutes; the walk then goes four packets per load and add, and the places
 // of the three packets inside a step are found off that chain. Steps over a
-// literal of more than 63 bytes are 0: such packets go one at a time. Runs
+// literal of more than 63 bytes are NoStep: such packets go one at a time. Runs
 // while the pieces' overshoot stays in the output and every load in the
 // input; returns with `in` and `produced` advanced past whole packets.
 template <unsigned Unit>
@@ -222,7 +225,7 @@ ZT_RLE_AVX512 void decodeGroups(const uint8_t *&inRef, const uint8_t *end, uint8
         const size_t limit = 64 * blocks;
         size_t at = 0;
         while (at < limit) {
-            while (at < limit && s4[at] && uintptr_t(to) <= groupEnd) {
+            while (at < limit && s4[at] != NoStep && uintptr_t(to) <= groupEnd) {
                 const size_t second = at + s1[at], third = second + s1[second], fourth = third + s1[third];
                 if (!steppedPacket<Unit>(in + at, to, toEnd)) break;
                 if (!steppedPacket<Unit>(in + second, to, toEnd)) {
