@@ -1,7 +1,9 @@
 // The frame file's byte layout and run-length coding, on memory buffers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <random>
 #include <vector>
 
@@ -160,6 +162,123 @@ TEST(FrameFileRunLength, AnyPacketStreamDecodesAsTheReferenceAtEveryWidth) {
                 ASSERT_EQ(decoder.decode(in, end, row.data() + offset, width), width) << "row " << r;
                 ASSERT_EQ(0, std::memcmp(row.data() + offset, expected.data() + r * width * unit, width * unit))
                     << "row " << r;
+            }
+        }
+}
+
+// The decoder's paths this processor runs, plain first.
+std::vector<RunLengthPath> runnablePaths() {
+    std::vector<RunLengthPath> paths;
+    for (RunLengthPath p : {RunLengthPath::Scalar, RunLengthPath::Avx2, RunLengthPath::Avx512})
+        if (p <= fastestRunLengthPath()) paths.push_back(p);
+    return paths;
+}
+
+const char *pathName(RunLengthPath p) {
+    return p == RunLengthPath::Scalar ? "scalar" : p == RunLengthPath::Avx2 ? "avx2" : "avx512";
+}
+
+// A packet stream of `packets` packets drawn from a mix: (literal?, units)
+// picked by `pick`, unit bytes random.
+template <typename Pick>
+Bytes packetStream(unsigned unit, size_t packets, std::mt19937 &random, Pick pick) {
+    Bytes stream;
+    for (size_t i = 0; i < packets; ++i) {
+        auto [literal, n] = pick(random);
+        stream.push_back(uint8_t((literal ? 0x80 : 0) | (n - 1)));
+        for (size_t b = 0; b < (literal ? size_t(n) * unit : unit); ++b) stream.push_back(uint8_t(random()));
+    }
+    return stream;
+}
+
+struct PacketMix {
+    const char *what;
+    std::function<std::pair<bool, int>(std::mt19937 &)> pick;
+};
+
+// Mixes around the limits of the fast paths: packets of one to a few units,
+// literals either side of the longest the four-packet step takes (63 bytes),
+// repeats of more than one 32-byte piece, and the longest packets.
+std::vector<PacketMix> packetMixes() {
+    return {
+        {"short repeats", [](std::mt19937 &r) { return std::pair<bool, int>(false, 1 + int(r() % 4)); }},
+        {"short literals", [](std::mt19937 &r) { return std::pair<bool, int>(true, 1 + int(r() % 4)); }},
+        {"short mixed", [](std::mt19937 &r) { return std::pair<bool, int>(r() % 2, 1 + int(r() % 8)); }},
+        {"long repeats", [](std::mt19937 &r) { return std::pair<bool, int>(false, 9 + int(r() % 120)); }},
+        {"long literals", [](std::mt19937 &r) { return std::pair<bool, int>(true, 9 + int(r() % 120)); }},
+        {"literals near the step limit",
+         [](std::mt19937 &r) { return std::pair<bool, int>(r() % 4 != 0, 6 + int(r() % 60)); }},
+        {"odd lengths, all kinds", [](std::mt19937 &r) { return std::pair<bool, int>(r() % 2, 1 + 2 * int(r() % 64)); }},
+        {"mostly short, some longest",
+         [](std::mt19937 &r) {
+             return std::pair<bool, int>(r() % 2, r() % 16 == 0 ? 125 + int(r() % 4) : 1 + int(r() % 3));
+         }},
+    };
+}
+
+TEST(FrameFileRunLength, EveryPathDecodesPacketMixesAsTheReference) {
+    std::mt19937 random(29);
+    for (RunLengthPath path : runnablePaths())
+        for (unsigned unit : {1u, 2u, 3u, 4u})
+            for (const PacketMix &mix : packetMixes()) {
+                const Bytes stream = packetStream(unit, 400, random, mix.pick);
+                const Bytes expected = referenceDecode(stream, unit);
+                const size_t total = expected.size() / unit;
+                SCOPED_TRACE(testing::Message() << pathName(path) << ", unit " << unit << ", " << mix.what);
+                // Exactly sized blocks at an odd offset, so any read or write outside is caught by ASan.
+                Bytes input(3 + stream.size());
+                std::memcpy(input.data() + 3, stream.data(), stream.size());
+                const uint8_t *end = input.data() + input.size();
+                // The whole stream as one row, then as rows of every width 1-70 and a few long ones.
+                std::vector<size_t> widths = {total};
+                for (size_t w = 1; w <= 70; ++w) widths.push_back(w);
+                for (size_t w : {137, 511, 1921}) widths.push_back(w);
+                for (size_t width : widths) {
+                    RunLengthDecoder decoder(unit, path);
+                    const uint8_t *in = input.data() + 3;
+                    for (size_t done = 0; done < total; done += width) {
+                        const size_t units = std::min(width, total - done);
+                        Bytes row(1 + units * unit);
+                        ASSERT_EQ(decoder.decode(in, end, row.data() + 1, units), units) << "width " << width;
+                        ASSERT_EQ(0, std::memcmp(row.data() + 1, expected.data() + done * unit, units * unit))
+                            << "width " << width << ", units from " << done;
+                    }
+                    EXPECT_EQ(in, end) << "width " << width;
+                }
+            }
+}
+
+TEST(FrameFileRunLength, EveryPathStopsCleanlyAtEveryCut) {
+    std::mt19937 random(31);
+    for (RunLengthPath path : runnablePaths())
+        for (unsigned unit : {1u, 4u}) {
+            // Long enough for the four-packet step, with every kind of packet in it.
+            const Bytes stream = packetStream(unit, 120, random, [](std::mt19937 &r) {
+                return std::pair<bool, int>(r() % 2, r() % 10 == 0 ? 20 + int(r() % 100) : 1 + int(r() % 5));
+            });
+            const Bytes expected = referenceDecode(stream, unit);
+            const size_t total = expected.size() / unit;
+            SCOPED_TRACE(testing::Message() << pathName(path) << ", unit " << unit);
+            for (size_t cut = 0; cut <= stream.size(); ++cut) {
+                const Bytes input(stream.begin(), stream.begin() + cut);
+                const size_t whole = referenceDecode(input, unit).size() / unit;  // units of complete packets
+                Bytes out(total * unit);
+                RunLengthDecoder decoder(unit, path);
+                const uint8_t *in = input.data();
+                const size_t got = decoder.decode(in, input.data() + input.size(), out.data(), total);
+                ASSERT_GE(got, whole) << "cut " << cut;
+                ASSERT_LE(in, input.data() + input.size()) << "cut " << cut;
+                ASSERT_EQ(0, std::memcmp(out.data(), expected.data(), got * unit)) << "cut " << cut;
+                if (cut < stream.size()) {
+                    ASSERT_LT(got, total) << "cut " << cut;
+                    // The rest of the stream goes on where the cut left off.
+                    const uint8_t *rest = stream.data() + (in - input.data());
+                    ASSERT_EQ(got + decoder.decode(rest, stream.data() + stream.size(), out.data() + got * unit,
+                                                   total - got),
+                              total)
+                        << "cut " << cut;
+                    ASSERT_EQ(out, expected) << "cut " << cut;
+                }
             }
         }
 }

@@ -145,6 +145,12 @@ bool decodeFrame(const FrameHeader &header, const ColourTable &table, FrameInput
     if (!memory && !buffer) return false;
     InputWindow window = memory ? InputWindow(input, memory, inMemory) : InputWindow(input, buffer, capacity);
     RunLengthDecoder decoder(unitBytes);
+    // Rows that follow one another in the bitmap take the packets as one
+    // stream: the decoder's fast paths then stop only at the frame's end.
+    if (direct && header.compression && header.width() == bitmap->width && bitmap->bytesPerRow > 0 &&
+        size_t(bitmap->bytesPerRow) == rowBytes)
+        return decodeRunRow(decoder, window, bitmap->pixels + bitmap->firstRowOffset, rowUnits * size_t(rows),
+                            unitBytes);
     bool ok = true;
     for (int y = 0; y < rows && ok; ++y) {
         uint8_t *target = bitmap->pixels + bitmap->firstRowOffset + size_t(y) * size_t(bitmap->bytesPerRow);

@@ -69,12 +69,204 @@ size_t encodeRowOf(const uint8_t *row, size_t units, uint8_t *out) {
 }
 
 #if defined(__x86_64__)
-bool cpuHasAvx2() {
-    static const bool has = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") != 0;
-    }();
-    return has;
+RunLengthPath detectPath() {
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+        __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi"))
+        return RunLengthPath::Avx512;
+    if (__builtin_cpu_supports("avx2")) return RunLengthPath::Avx2;
+    return RunLengthPath::Scalar;
+}
+
+// Packets the four-packet step takes: at most 63 bytes long, so that a step
+// over four of them fits in a byte (252 at most) and a step over two stays
+// inside the next 64-byte block of steps. Every repeat qualifies; literals up
+// to 15 pixels. Others step 255 (NoStep): sums of steps saturate there.
+constexpr uint8_t NoStep = 255;
+
+template <unsigned Unit>
+constexpr uint8_t steppedPacketBytes(unsigned control) {
+    const unsigned n = (control & 127) + 1;
+    if (control & 128) return 1 + n * Unit <= 63 ? uint8_t(1 + n * Unit) : NoStep;
+    return uint8_t(1 + Unit);
+}
+
+template <unsigned Unit>
+struct GroupTables {
+    uint8_t length[256];     // steppedPacketBytes of each control byte
+    uint16_t decoded[256];   // decoded bytes of each control byte's packet
+    uint32_t repeat[256];    // byte mask of a 32-byte piece: all set for a repeat packet
+    uint8_t pattern[32];     // byte picks spreading the first unit over a piece
+    constexpr GroupTables() : length(), decoded(), repeat(), pattern() {
+        for (unsigned c = 0; c < 256; ++c) {
+            length[c] = steppedPacketBytes<Unit>(c);
+            decoded[c] = uint16_t(((c & 127) + 1) * Unit);
+            repeat[c] = c & 128 ? 0 : ~0u;
+        }
+        for (unsigned i = 0; i < 32; ++i) pattern[i] = uint8_t(i % Unit);
+    }
+};
+
+template <unsigned Unit>
+alignas(64) constexpr GroupTables<Unit> groupTables{};
+
+#define ZT_RLE_AVX512 __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi")))
+
+ZT_RLE_AVX512 inline __m512i byteIndices() {
+    return _mm512_set_epi8(63, 62, 61, 60, 59, 58, 57, 56, 55, 54, 53, 52, 51, 50, 49, 48, 47, 46, 45, 44, 43, 42, 41,
+                           40, 39, 38, 37, 36, 35, 34, 33, 32, 31, 30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20, 19, 18,
+                           17, 16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+}
+
+// Steps from each byte of a 64-byte block, as if a control byte stood there.
+ZT_RLE_AVX512 inline __m512i stepsOf(const uint8_t *block, __m512i literalLow, __m512i literalHigh,
+                                     __m512i repeatStep) {
+    const __m512i control = _mm512_loadu_si512(block);
+    // The permute reads the low seven bits: the literal's unit count.
+    const __m512i literal = _mm512_permutex2var_epi8(literalLow, control, literalHigh);
+    return _mm512_mask_blend_epi8(_mm512_movepi8_mask(control), repeatStep, literal);
+}
+
+// Steps over two packets from steps over one (at most 63, so the packet after
+// lies in this block or the next). The sum saturates at NoStep when either is
+// NoStep (where the step is NoStep, what the wrapped index picks is summed
+// away).
+ZT_RLE_AVX512 inline __m512i stepsTwice(__m512i here, __m512i next) {
+    const __m512i after = _mm512_permutex2var_epi8(here, _mm512_add_epi8(byteIndices(), here), next);
+    return _mm512_adds_epu8(here, after);
+}
+
+// Steps over four packets from steps over two (at most 126: the packet after
+// lies up to two blocks on; indices of 128 and more pick from the third).
+ZT_RLE_AVX512 inline __m512i stepsTwiceWide(__m512i here, __m512i next, __m512i third) {
+    const __m512i index = _mm512_add_epi8(byteIndices(), here);
+    const __m512i near = _mm512_permutex2var_epi8(here, index, next);
+    const __m512i far = _mm512_maskz_permutexvar_epi8(~__mmask64(0), index, third);
+    const __m512i after = _mm512_mask_blend_epi8(_mm512_movepi8_mask(index), near, far);
+    return _mm512_adds_epu8(here, after);
+}
+
+// One packet of a four-packet step. Up to 32 decoded bytes take one 32-byte
+// store, its literal bytes or its unit spread over the piece (a masked
+// permute: no branch between the kinds); longer ones go on in pieces after a
+// room check that keeps 96 bytes for the step's other packets. False, with
+// nothing stored, when they do not fit.
+template <unsigned Unit>
+ZT_RLE_AVX512 inline bool steppedPacket(const uint8_t *packet, uint8_t *&to, const uint8_t *toEnd) {
+    constexpr size_t Step = 32 - 32 % Unit;  // pieces begin at whole units
+    const GroupTables<Unit> &t = groupTables<Unit>;
+    const uint8_t control = packet[0];
+    const __mmask32 repeat = t.repeat[control];
+    const size_t bytes = t.decoded[control];
+    const __m256i pattern = _mm256_load_si256(reinterpret_cast<const __m256i *>(t.pattern));
+    const __m256i first = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(packet + 1));
+    const __m256i piece = _mm256_mask_permutexvar_epi8(first, repeat, pattern, first);
+    if (bytes > 32) [[unlikely]] {
+        const size_t lastPiece = (bytes - 1) / Step * Step;
+        if (size_t(toEnd - to) < lastPiece + 32 + 96) return false;
+        for (size_t at = 0; at <= lastPiece; at += Step)
+            _mm256_storeu_si256(reinterpret_cast<__m256i *>(to + at),
+                                repeat ? piece : _mm256_loadu_si256(reinterpret_cast<const __m256i *>(packet + 1 + at)));
+    } else {
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(to), piece);
+    }
+    to += bytes;
+    return true;
+}
+
+// The fast path with AVX-512 byte permutes. One packet's place follows from
+// the one before, and that chain, not the copying, bounds a stream of short
+// packets. So for each byte of a 1 KiB piece of input the step to the next
+// packet (s1, as if a control byte stood there), and from it the steps over
+// two (s2) and four (s4) packets, are worked out 64 at a time with table
+// permutes; the walk then goes four packets per load and add, and the places
+// of the three packets inside a step are found off that chain. Steps over a
+// literal of more than 63 bytes are NoStep: such packets go one at a time. Runs
+// while the pieces' overshoot stays in the output and every load in the
+// input; returns with `in` and `produced` advanced past whole packets.
+template <unsigned Unit>
+ZT_RLE_AVX512 void decodeGroups(const uint8_t *&inRef, const uint8_t *end, uint8_t *out, size_t units,
+                                size_t &producedRef) {
+    constexpr size_t Blocks = 32;            // 64-byte blocks of steps worked out at once
+    constexpr size_t Step = 32 - 32 % Unit;  // pieces begin at whole units
+    const GroupTables<Unit> &t = groupTables<Unit>;
+    alignas(64) uint8_t s1[64 * (Blocks + 3)], s4[64 * Blocks];
+    const __m512i literalLow = _mm512_loadu_si512(t.length + 128), literalHigh = _mm512_loadu_si512(t.length + 192);
+    const __m512i repeatStep = _mm512_set1_epi8(char(1 + Unit));
+    const __m256i pattern = _mm256_load_si256(reinterpret_cast<const __m256i *>(t.pattern));
+    const uint8_t *in = inRef;
+    uint8_t *to = out + producedRef * Unit;
+    uint8_t *const toEnd = out + units * Unit;
+    // The last address a four-packet step may start at (none when the output is smaller).
+    const uintptr_t groupEnd = size_t(toEnd - to) >= 128 ? uintptr_t(toEnd - 128) : 0;
+    for (;;) {
+        // The steps read 64 * (blocks + 3) bytes; a four-packet step reads up to 284 past its start.
+        const size_t available = size_t(end - in);
+        if (available < 64 * 6 || size_t(toEnd - to) < 32) break;
+        const size_t blocks = std::min(Blocks, available / 64 - 5);
+        // s1 runs three blocks ahead of s4 and s2 two, each made from the
+        // registers of the blocks before.
+        __m512i one0 = stepsOf(in, literalLow, literalHigh, repeatStep);
+        __m512i one1 = stepsOf(in + 64, literalLow, literalHigh, repeatStep);
+        __m512i one2 = stepsOf(in + 128, literalLow, literalHigh, repeatStep);
+        _mm512_store_si512(s1, one0);
+        _mm512_store_si512(s1 + 64, one1);
+        _mm512_store_si512(s1 + 128, one2);
+        __m512i two0 = stepsTwice(one0, one1), two1 = stepsTwice(one1, one2);
+        for (size_t k = 0; k < blocks; ++k) {
+            const __m512i one3 = stepsOf(in + 64 * (k + 3), literalLow, literalHigh, repeatStep);
+            _mm512_store_si512(s1 + 64 * (k + 3), one3);
+            const __m512i two2 = stepsTwice(one2, one3);
+            _mm512_store_si512(s4 + 64 * k, stepsTwiceWide(two0, two1, two2));
+            one2 = one3;
+            two0 = two1;
+            two1 = two2;
+        }
+        const size_t limit = 64 * blocks;
+        size_t at = 0;
+        while (at < limit) {
+            while (at < limit && s4[at] != NoStep && uintptr_t(to) <= groupEnd) {
+                const size_t second = at + s1[at], third = second + s1[second], fourth = third + s1[third];
+                if (!steppedPacket<Unit>(in + at, to, toEnd)) break;
+                if (!steppedPacket<Unit>(in + second, to, toEnd)) {
+                    at = second;
+                    break;
+                }
+                if (!steppedPacket<Unit>(in + third, to, toEnd)) {
+                    at = third;
+                    break;
+                }
+                if (!steppedPacket<Unit>(in + fourth, to, toEnd)) {
+                    at = fourth;
+                    break;
+                }
+                at += s4[at];
+            }
+            if (at >= limit) break;
+            // One packet, of any length, in 32-byte pieces.
+            const uint8_t control = in[at];
+            const bool literal = control & 128;
+            const size_t bytes = t.decoded[control];
+            const size_t lastPiece = (bytes - 1) / Step * Step;
+            if (size_t(toEnd - to) < lastPiece + 32 || available - at < 1 + (literal ? lastPiece : 0) + 32) {
+                in += at;
+                goto done;
+            }
+            const uint8_t *from = in + at + 1;
+            const __m256i first = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(from));
+            const __m256i spread = _mm256_mask_permutexvar_epi8(first, literal ? 0 : ~__mmask32(0), pattern, first);
+            for (size_t piece = 0; piece <= lastPiece; piece += Step)
+                _mm256_storeu_si256(reinterpret_cast<__m256i *>(to + piece),
+                                    literal ? _mm256_loadu_si256(reinterpret_cast<const __m256i *>(from + piece))
+                                            : spread);
+            to += bytes;
+            at += literal ? 1 + bytes : 1 + Unit;
+        }
+        in += at;
+    }
+done:
+    inRef = in;
+    producedRef = size_t(to - out) / Unit;
 }
 
 // The fast path with 32-byte vectors. Packets follow one another, so the time
@@ -150,8 +342,8 @@ __attribute__((target("avx2"))) void decodeVectors(const uint8_t *&inRef, const 
 // fixed 16-byte pieces (at least two) that may run past the packet's end; what runs past is
 // rewritten by the packets that follow, and never leaves the row or the input.
 template <unsigned Unit>
-size_t decodePackets(const uint8_t *&inRef, const uint8_t *end, uint8_t *out, size_t units, size_t &literalLeft,
-                     size_t &repeatLeft, uint8_t *repeatUnit) {
+size_t decodePackets(RunLengthPath path, const uint8_t *&inRef, const uint8_t *end, uint8_t *out, size_t units,
+                     size_t &literalLeft, size_t &repeatLeft, uint8_t *repeatUnit) {
     const uint8_t *in = inRef;
     size_t literal = literalLeft, repeat = repeatLeft;
     size_t produced = 0;
@@ -162,7 +354,10 @@ size_t decodePackets(const uint8_t *&inRef, const uint8_t *end, uint8_t *out, si
         // Fast path: no pending packet, room for the largest packet.
         if (!literal && !repeat) {
 #if defined(__x86_64__)
-            if (cpuHasAvx2()) decodeVectors<Unit>(in, end, out, units, produced, PacketUnits, PacketBytes);
+            if (path == RunLengthPath::Avx512) decodeGroups<Unit>(in, end, out, units, produced);
+            if (path >= RunLengthPath::Avx2) decodeVectors<Unit>(in, end, out, units, produced, PacketUnits, PacketBytes);
+#else
+            (void)path;
 #endif
             while (units - produced >= PacketUnits && size_t(end - in) >= PacketBytes) {
                 const uint8_t control = *in++;
@@ -248,12 +443,24 @@ size_t decodePackets(const uint8_t *&inRef, const uint8_t *end, uint8_t *out, si
 
 }  // namespace
 
+RunLengthPath fastestRunLengthPath() {
+#if defined(__x86_64__)
+    static const RunLengthPath path = detectPath();
+    return path;
+#else
+    return RunLengthPath::Scalar;
+#endif
+}
+
+RunLengthDecoder::RunLengthDecoder(unsigned unitBytes, RunLengthPath path)
+    : unit_(unitBytes), path_(std::min(path, fastestRunLengthPath())) {}
+
 size_t RunLengthDecoder::decode(const uint8_t *&in, const uint8_t *end, uint8_t *out, size_t units) {
     switch (unit_) {
-    case 1: return decodePackets<1>(in, end, out, units, literalLeft_, repeatLeft_, repeatUnit_);
-    case 2: return decodePackets<2>(in, end, out, units, literalLeft_, repeatLeft_, repeatUnit_);
-    case 3: return decodePackets<3>(in, end, out, units, literalLeft_, repeatLeft_, repeatUnit_);
-    default: return decodePackets<4>(in, end, out, units, literalLeft_, repeatLeft_, repeatUnit_);
+    case 1: return decodePackets<1>(path_, in, end, out, units, literalLeft_, repeatLeft_, repeatUnit_);
+    case 2: return decodePackets<2>(path_, in, end, out, units, literalLeft_, repeatLeft_, repeatUnit_);
+    case 3: return decodePackets<3>(path_, in, end, out, units, literalLeft_, repeatLeft_, repeatUnit_);
+    default: return decodePackets<4>(path_, in, end, out, units, literalLeft_, repeatLeft_, repeatUnit_);
     }
 }
 

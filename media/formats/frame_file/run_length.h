@@ -10,11 +10,25 @@
 
 namespace zt::media::framefile {
 
+// The decoder's inner loops, from the plain one up: each level falls back to
+// the ones below it near the ends of the row and the input.
+enum class RunLengthPath {
+    Scalar,  // packet after packet
+    Avx2,    // 32-byte pieces, steps to the next packet worked out ahead
+    Avx512,  // four short packets a step, their places worked out ahead (AVX-512 VBMI)
+};
+
+// The fastest path this processor runs.
+RunLengthPath fastestRunLengthPath();
+
 // Decodes a packet stream row after row; packets may continue into the next
 // row, so the decoder keeps the unfinished packet between calls.
 class RunLengthDecoder {
 public:
-    explicit RunLengthDecoder(unsigned unitBytes) : unit_(unitBytes) {}
+    explicit RunLengthDecoder(unsigned unitBytes) : RunLengthDecoder(unitBytes, fastestRunLengthPath()) {}
+    // `path` caps the inner loop used (for comparing paths); levels this
+    // processor lacks are not used.
+    RunLengthDecoder(unsigned unitBytes, RunLengthPath path);
 
     // Writes up to `units` units to `out`, taking bytes from [in, end) and
     // advancing `in`. Returns the units written: fewer than asked when the
@@ -23,6 +37,7 @@ public:
 
 private:
     unsigned unit_;
+    RunLengthPath path_;
     size_t literalLeft_ = 0;
     size_t repeatLeft_ = 0;
     uint8_t repeatUnit_[4] = {};
