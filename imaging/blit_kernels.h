@@ -100,6 +100,13 @@ struct Kernels {
     WindowGatherFn windowGatherKeepFourth;
 };
 
+// Runs row(src, dst, n) for `rows` rows, src and dst moving by their steps. Each
+// row goes in chunks, and each chunk asks the caches for the same chunk of the
+// next row: rows taken downwards through memory start streams the hardware
+// prefetchers pick up late.
+void walkRows(RowFn row, const uint8_t *src, ptrdiff_t srcStep, uint8_t *dst, ptrdiff_t dstStep, size_t n,
+              size_t rows);
+
 enum class Level { Scalar, SSE2, AVX2 };
 
 // The kernels of one level with the gaps filled from the levels below, or null
