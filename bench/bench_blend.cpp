@@ -107,9 +107,9 @@ void BM_Blend_Level(benchmark::State &state) {
     ZTNativeBitmap *dst = nativeFrame(Width, Height);
     for (auto _ : state) {
         // Bottom row first, as AlphaBlendBitmapZT walks a bottom-up destination.
-        for (long y = Height - 1; y >= 0; --y)
-            k->blend(src->pixels + y * src->bytesPerRow, dst->pixels + dst->firstRowOffset + y * dst->rowStep,
-                     size_t(Width));
+        zt::blit::walkRows(k->blend, src->pixels + (Height - 1) * src->bytesPerRow, -ptrdiff_t(src->bytesPerRow),
+                           dst->pixels + dst->firstRowOffset + (Height - 1) * dst->rowStep, -ptrdiff_t(dst->rowStep),
+                           size_t(Width), size_t(Height));
         benchmark::ClobberMemory();
     }
     countPixels(state, Width * Height);

@@ -5,16 +5,19 @@
 // same source row as the one above it is copied from the row above. Both give
 // exactly the pixels of stepping sx and sy column by column. Levels that gather
 // through source windows turn the table into windows once per call. Outputs
-// too large to stay in the caches are gathered into a row buffer and streamed
-// past the caches, which spares the memory traffic of reading destination
-// lines first.
+// above half the last-level cache (scale_streaming.h) are gathered into a row
+// buffer and streamed past the caches, which spares the memory traffic of
+// reading destination lines first; repeated rows stream again from the buffer.
 #include <algorithm>
+#include <atomic>
 #include <new>
 #include <type_traits>
 #include <vector>
 
 #include "imaging/blit_areas.h"
 #include "imaging/blit_kernels.h"
+#include "imaging/scale_streaming.h"
+#include "platform/processor_caches.h"
 
 using namespace zt::pixels;
 
@@ -49,9 +52,6 @@ std::vector<int32_t> &columnTable() {
     thread_local std::vector<int32_t> table;
     return table;
 }
-
-// Whole-pixel 32-bit outputs above this many bytes are streamed.
-constexpr size_t StreamThreshold = size_t(16) << 20;
 
 std::vector<uint8_t> &rowBuffer() {
     thread_local std::vector<uint8_t> buffer;
@@ -169,7 +169,7 @@ void scaleRows32(const Plane &src, const Plane &dst, const ScalePlan &plan, cons
     const size_t n = size_t(plan.width());
     const size_t bytes = n * 4 * size_t(plan.endRow - plan.firstRow);
     std::vector<uint8_t> &buffer = rowBuffer();
-    bool stream = bytes > StreamThreshold;
+    bool stream = zt::blit::scaleStreams(bytes);
     if (stream) {
         try {
             buffer.resize(n * 4);
@@ -233,6 +233,20 @@ bool prepare(const S *source, const D *destination, const ZTRectT<long> *sourceR
 bool isNativeDepth(int depth) { return depth == 16 || depth == 24 || depth == 32; }
 
 }  // namespace
+
+namespace zt::blit {
+namespace {
+std::atomic<uint64_t> streamingThreshold{0};
+}  // namespace
+
+bool scaleStreams(uint64_t bytes) {
+    static const uint64_t halfCache = platform::lastLevelCacheBytes() / 2;
+    const uint64_t set = streamingThreshold.load(std::memory_order_relaxed);
+    return bytes > (set ? set : halfCache);
+}
+
+void setScaleStreamingThreshold(uint64_t bytes) { streamingThreshold.store(bytes, std::memory_order_relaxed); }
+}  // namespace zt::blit
 
 void ScaleBitmapZT(const ZTBitmap *source, ZTBitmap *destination, const ZTRectT<long> *sourceRect,
                    const ZTRectT<long> *destRect) {

@@ -70,11 +70,13 @@ using BackgroundFn = void (*)(const uint8_t *src, uint8_t *dst, size_t n, uint32
 // dst[i] from source pixel cols[i] of one source row.
 using GatherFn = void (*)(const uint8_t *srcRow, const int32_t *cols, uint8_t *dst, size_t n);
 
-// A column table prepared once for the window gathers of a level: per block of
-// eight columns the first source column of a 16-pixel window holding all eight
-// (or -1 where the block is gathered column by column), then their eight places
-// in it. windowInts(n) ints for n columns.
-constexpr size_t windowInts(size_t n) { return n / 8 * 9; }
+// A column table prepared once for the window gathers of a level: first the
+// window width (8 or 16 pixels: 8 when every block of eight columns fits in
+// one, as in all enlargements), then per block of eight columns the first
+// source column of a window holding all eight (or -1 where the block is
+// gathered column by column), then their eight places in it. windowInts(n)
+// ints for n columns.
+constexpr size_t windowInts(size_t n) { return 1 + n / 8 * 9; }
 using PrepareWindowsFn = void (*)(const int32_t *cols, size_t n, int32_t *windows);
 // As GatherFn, through the windows prepared from the same cols.
 using WindowGatherFn = void (*)(const uint8_t *srcRow, const int32_t *cols, const int32_t *windows, uint8_t *dst,
@@ -99,6 +101,13 @@ struct Kernels {
     WindowGatherFn windowGatherNativeToSoft;
     WindowGatherFn windowGatherKeepFourth;
 };
+
+// Runs row(src, dst, n) for `rows` rows, src and dst moving by their steps. Each
+// row goes in chunks, and each chunk asks the caches for the same chunk of the
+// next row: rows taken downwards through memory start streams the hardware
+// prefetchers pick up late.
+void walkRows(RowFn row, const uint8_t *src, ptrdiff_t srcStep, uint8_t *dst, ptrdiff_t dstStep, size_t n,
+              size_t rows);
 
 enum class Level { Scalar, SSE2, AVX2 };
 

@@ -185,44 +185,75 @@ inline void gatherRows(const uint8_t *row, const int32_t *cols, uint8_t *dst, si
     for (; i < n; ++i) storePixel(dst + 4 * i, rule(loadPixel(row + 4 * ptrdiff_t(cols[i])), dst + 4 * i));
 }
 
+// The first column of an 8-pixel window holding block c, or -1. The window
+// ends at or before the table's last column.
+inline int32_t narrowBase(const int32_t *c, int32_t last) {
+    int32_t base = std::min(c[0], last - 7);
+    for (int k = 0; k < 8; ++k)
+        if (c[k] < base || c[k] - base > 7) return -1;
+    return base;
+}
+
 void prepareWindows(const int32_t *cols, size_t n, int32_t *windows) {
     if (n < 8) return;
     const int32_t first = cols[0], last = cols[n - 1];
+    // Tables whose every block fits in 8 pixels take one load and one permute per block.
+    bool narrow = last >= 7;
+    for (size_t j = 0; j < n / 8 && narrow; ++j) narrow = narrowBase(cols + 8 * j, last) >= 0;
+    windows[0] = narrow ? 8 : 16;
+    int32_t *block = windows + 1;
+    if (narrow) {
+        for (size_t j = 0; j < n / 8; ++j, block += 9) {
+            const int32_t *c = cols + 8 * j;
+            block[0] = narrowBase(c, last);
+            for (int k = 0; k < 8; ++k) block[1 + k] = c[k] - block[0];
+        }
+        return;
+    }
     const bool fits = int64_t(last) - first >= 15;
-    for (size_t j = 0; j < n / 8; ++j, windows += 9) {
+    for (size_t j = 0; j < n / 8; ++j, block += 9) {
         const int32_t *c = cols + 8 * j;
         int32_t base = fits ? std::min(c[0], last - 15) : -1;
         for (int k = 0; k < 8 && base >= 0; ++k)
             if (c[k] < base || c[k] - base > 15) base = -1;
-        windows[0] = base;
+        block[0] = base;
         // Bit 3 of a place, copied to the sign, picks the window's second half.
         for (int k = 0; k < 8; ++k) {
             uint32_t place = base >= 0 ? uint32_t(c[k] - base) : 0;
-            windows[1 + k] = int32_t(place | (place & 8 ? 0x80000000u : 0));
+            block[1 + k] = int32_t(place | (place & 8 ? 0x80000000u : 0));
         }
     }
+}
+
+template <int Span, class Put, class Rule>
+inline void windowBlocks(const uint8_t *row, const int32_t *cols, const int32_t *block, uint8_t *dst, size_t n,
+                         Put put, Rule rule) {
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8, block += 9) {
+        __m256i v;
+        if (block[0] < 0) {
+            v = gather8(row, cols + i);
+        } else {
+            const uint8_t *window = row + 4 * ptrdiff_t(block[0]);
+            __m256i idx = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(block + 1));
+            _mm_prefetch(reinterpret_cast<const char *>(window + PrefetchAhead), _MM_HINT_T0);
+            v = _mm256_permutevar8x32_epi32(load(window), idx);
+            if constexpr (Span == 16) {
+                __m256i hi = _mm256_permutevar8x32_epi32(load(window + 32), idx);
+                v = _mm256_castps_si256(
+                    _mm256_blendv_ps(_mm256_castsi256_ps(v), _mm256_castsi256_ps(hi), _mm256_castsi256_ps(idx)));
+            }
+        }
+        put(v, dst + 4 * i);
+    }
+    for (; i < n; ++i) storePixel(dst + 4 * i, rule(loadPixel(row + 4 * ptrdiff_t(cols[i])), dst + 4 * i));
 }
 
 template <class Put, class Rule>
 inline void windowRows(const uint8_t *row, const int32_t *cols, const int32_t *windows, uint8_t *dst, size_t n,
                        Put put, Rule rule) {
-    size_t i = 0;
-    for (; i + 8 <= n; i += 8, windows += 9) {
-        __m256i v;
-        if (windows[0] < 0) {
-            v = gather8(row, cols + i);
-        } else {
-            const uint8_t *window = row + 4 * ptrdiff_t(windows[0]);
-            __m256i idx = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(windows + 1));
-            _mm_prefetch(reinterpret_cast<const char *>(window + PrefetchAhead), _MM_HINT_T0);
-            __m256i lo = _mm256_permutevar8x32_epi32(load(window), idx);
-            __m256i hi = _mm256_permutevar8x32_epi32(load(window + 32), idx);
-            v = _mm256_castps_si256(
-                _mm256_blendv_ps(_mm256_castsi256_ps(lo), _mm256_castsi256_ps(hi), _mm256_castsi256_ps(idx)));
-        }
-        put(v, dst + 4 * i);
-    }
-    for (; i < n; ++i) storePixel(dst + 4 * i, rule(loadPixel(row + 4 * ptrdiff_t(cols[i])), dst + 4 * i));
+    if (n >= 8 && windows[0] == 8) return windowBlocks<8>(row, cols, windows + 1, dst, n, put, rule);
+    windowBlocks<16>(row, cols, windows + 1, dst, n, put, rule);
 }
 
 // The four conversions of the gathers: eight pixels at once and one at a time.

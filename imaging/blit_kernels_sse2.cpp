@@ -58,52 +58,110 @@ void keepFourthRow(const uint8_t *src, uint8_t *dst, size_t n) {
     for (; i < n; ++i) storePixel(dst + 4 * i, keepFourth(loadPixel(src + 4 * i), loadPixel(dst + 4 * i)));
 }
 
+inline __m128i loadAligned(const uint8_t *p) { return _mm_load_si128(reinterpret_cast<const __m128i *>(p)); }
+inline void storeAligned(uint8_t *p, __m128i v) { _mm_store_si128(reinterpret_cast<__m128i *>(p), v); }
+
 // The blend keeps every channel in the low byte of a 16-bit lane beside the
 // matching channel of the destination, so it needs neither byte reversal nor
-// widening of whole pixels: per pixel the lanes are (blue, red) and (green, -),
-// and the results are put back in place with shifts and masks.
+// widening of whole pixels: per pixel the lanes are (blue, red) and (green,
+// fourth), and the results are put back in place with a shift and masks.
 //   s  bytes alpha red green blue; rotated by 16 bits: green blue alpha red
 //   d  bytes blue green red fourth
 // An alpha of 0 takes 256 as its complement, which gives the destination as it
-// is: (0 x s + under x 256) >> 8.
-inline __m128i blend4(__m128i s, __m128i d, __m128i &transparent) {
+// is: (0 x s + under x 256) >> 8. The fourth byte rides in the green lanes with
+// the factors 0 and 256, so it comes out as it went in.
+inline __m128i blend4(__m128i s, __m128i d) {
     const __m128i lowBytes = _mm_set1_epi32(0x00FF00FF);
     __m128i rot = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, _MM_SHUFFLE(2, 3, 0, 1)), _MM_SHUFFLE(2, 3, 0, 1));
     __m128i sGreen = _mm_and_si128(rot, lowBytes);  // (green, alpha)
     __m128i sBlueRed = _mm_srli_epi16(rot, 8);      // (blue, red)
-    __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(sGreen, _MM_SHUFFLE(3, 3, 1, 1)), _MM_SHUFFLE(3, 3, 1, 1));
-    transparent = _mm_cmpeq_epi16(a, _mm_setzero_si128());
-    __m128i ia = _mm_sub_epi16(_mm_sub_epi16(_mm_set1_epi16(255), a), transparent);
+    // (alpha, 0) and its complement (255 - alpha or 256, 256) for the green
+    // lanes; both lanes of each for blue and red.
+    __m128i aGreen = _mm_and_si128(s, _mm_set1_epi32(0xFF));
+    __m128i iaGreen = _mm_sub_epi16(_mm_sub_epi16(_mm_set1_epi16(255), aGreen),
+                                    _mm_cmpeq_epi16(aGreen, _mm_setzero_si128()));
+    __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(aGreen, _MM_SHUFFLE(2, 2, 0, 0)), _MM_SHUFFLE(2, 2, 0, 0));
+    __m128i ia = _mm_shufflehi_epi16(_mm_shufflelo_epi16(iaGreen, _MM_SHUFFLE(2, 2, 0, 0)), _MM_SHUFFLE(2, 2, 0, 0));
     __m128i blueRed = _mm_add_epi16(_mm_mullo_epi16(sBlueRed, a), _mm_mullo_epi16(_mm_and_si128(d, lowBytes), ia));
-    __m128i green = _mm_add_epi16(_mm_mullo_epi16(sGreen, a), _mm_mullo_epi16(_mm_srli_epi16(d, 8), ia));
-    __m128i r = _mm_or_si128(_mm_srli_epi16(blueRed, 8), _mm_and_si128(green, _mm_set1_epi32(0x0000FF00)));
-    return _mm_or_si128(r, _mm_and_si128(d, _mm_set1_epi32(int(FourthByte))));
+    __m128i green = _mm_add_epi16(_mm_mullo_epi16(sGreen, aGreen), _mm_mullo_epi16(_mm_srli_epi16(d, 8), iaGreen));
+    return _mm_or_si128(_mm_srli_epi16(blueRed, 8), _mm_and_si128(green, _mm_set1_epi32(int(0xFF00FF00u))));
 }
 
-// Bytes ahead of the current pixels that the blend asks the caches for.
-constexpr size_t PrefetchAhead = 512;
+// Four opaque pixels: alpha 255 gives (s x 255) >> 8 per channel, which is the
+// channel less one (0 stays 0), in native order beside the destination's fourth byte.
+inline __m128i opaque4(__m128i s, __m128i d) {
+    return withFourthOf(bswap32(_mm_subs_epu8(s, _mm_set1_epi8(1))), d);
+}
 
+inline __m128i alphaOf(__m128i s) { return _mm_and_si128(s, _mm_set1_epi32(0xFF)); }
+
+enum class Run { Mixed, Clear, Opaque };
+
+// Whether sixteen pixels are all clear or all opaque. The top bits of the
+// alphas of eight of them come first (two moves of sign bits); only when those
+// agree are all sixteen alphas compared, so pixels of mixed alpha pay little.
+inline Run runOf(__m128i s0, __m128i s1, __m128i s2, __m128i s3) {
+    const uint32_t top = uint32_t(_mm_movemask_epi8(s0)) | uint32_t(_mm_movemask_epi8(s2)) << 16;
+    const uint32_t alphaTops = top & 0x11111111u;
+    if (alphaTops != 0 && alphaTops != 0x11111111u) [[likely]]
+        return Run::Mixed;
+    __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(alphaOf(s0), alphaOf(s1)),
+                                     _mm_packs_epi32(alphaOf(s2), alphaOf(s3)));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_setzero_si128())) == 0xFFFF) return Run::Clear;
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(-1))) == 0xFFFF) return Run::Opaque;
+    return Run::Mixed;
+}
+
+template <bool Aligned>
+inline __m128i under(const uint8_t *p) {
+    return Aligned ? loadAligned(p) : load(p);
+}
+template <bool Aligned>
+inline void put(uint8_t *p, __m128i v) {
+    if (Aligned)
+        storeAligned(p, v);
+    else
+        store(p, v);
+}
+
+// Sixteen pixels; Aligned when dst lies on a 16-byte boundary.
+template <bool Aligned>
+inline void blend16(const uint8_t *src, uint8_t *dst) {
+    const __m128i s0 = load(src), s1 = load(src + 16), s2 = load(src + 32), s3 = load(src + 48);
+    switch (runOf(s0, s1, s2, s3)) {
+    case Run::Mixed:
+        put<Aligned>(dst, blend4(s0, under<Aligned>(dst)));
+        put<Aligned>(dst + 16, blend4(s1, under<Aligned>(dst + 16)));
+        put<Aligned>(dst + 32, blend4(s2, under<Aligned>(dst + 32)));
+        put<Aligned>(dst + 48, blend4(s3, under<Aligned>(dst + 48)));
+        break;
+    case Run::Opaque:
+        put<Aligned>(dst, opaque4(s0, under<Aligned>(dst)));
+        put<Aligned>(dst + 16, opaque4(s1, under<Aligned>(dst + 16)));
+        put<Aligned>(dst + 32, opaque4(s2, under<Aligned>(dst + 32)));
+        put<Aligned>(dst + 48, opaque4(s3, under<Aligned>(dst + 48)));
+        break;
+    case Run::Clear:  // left unwritten: writing them would change nothing
+        break;
+    }
+}
+
+// A head of single pixels brings the destination to a 16-byte boundary, so its
+// loads and stores never split a cache line (rows not even 4-byte aligned go
+// unaligned throughout).
 void blendRow(const uint8_t *src, uint8_t *dst, size_t n) {
     size_t i = 0;
-    for (; i + 16 <= n; i += 16) {
-        _mm_prefetch(reinterpret_cast<const char *>(src + 4 * i + PrefetchAhead), _MM_HINT_T0);
-        _mm_prefetch(reinterpret_cast<const char *>(dst + 4 * i + PrefetchAhead), _MM_HINT_T0);
-        __m128i t0, t1, t2, t3;
-        __m128i r0 = blend4(load(src + 4 * i), load(dst + 4 * i), t0);
-        __m128i r1 = blend4(load(src + 4 * i + 16), load(dst + 4 * i + 16), t1);
-        __m128i r2 = blend4(load(src + 4 * i + 32), load(dst + 4 * i + 32), t2);
-        __m128i r3 = blend4(load(src + 4 * i + 48), load(dst + 4 * i + 48), t3);
-        // Runs of clear pixels are left unwritten (writing them would change nothing).
-        if (_mm_movemask_epi8(_mm_and_si128(_mm_and_si128(t0, t1), _mm_and_si128(t2, t3))) == 0xFFFF) continue;
-        store(dst + 4 * i, r0);
-        store(dst + 4 * i + 16, r1);
-        store(dst + 4 * i + 32, r2);
-        store(dst + 4 * i + 48, r3);
-    }
+    const bool wordAligned = reinterpret_cast<uintptr_t>(dst) % 4 == 0;
+    if (wordAligned)
+        for (; i < n && reinterpret_cast<uintptr_t>(dst + 4 * i) % 16; ++i)
+            storePixel(dst + 4 * i, blendOver(loadPixel(src + 4 * i), loadPixel(dst + 4 * i)));
+    if (wordAligned)
+        for (; i + 16 <= n; i += 16) blend16<true>(src + 4 * i, dst + 4 * i);
+    else
+        for (; i + 16 <= n; i += 16) blend16<false>(src + 4 * i, dst + 4 * i);
     for (; i + 4 <= n; i += 4) {
-        __m128i t;
-        __m128i r = blend4(load(src + 4 * i), load(dst + 4 * i), t);
-        if (_mm_movemask_epi8(t) != 0xFFFF) store(dst + 4 * i, r);
+        __m128i s = load(src + 4 * i);
+        store(dst + 4 * i, blend4(s, load(dst + 4 * i)));
     }
     for (; i < n; ++i) storePixel(dst + 4 * i, blendOver(loadPixel(src + 4 * i), loadPixel(dst + 4 * i)));
 }

@@ -182,3 +182,54 @@ TEST(BlitKernels, BlendOfEveryAlphaAndChannelPair) {
             }
     }
 }
+
+// Sources in runs of clear, opaque and mixed pixels, so the blends take their
+// whole-run paths (skipped clear runs, opaque runs), and the switches between
+// them fall at every place; the destination's start moves through the 16-byte
+// boundaries, and source and destination offsets differ.
+TEST(BlitKernels, BlendRunsOfClearAndOpaquePixels) {
+    const Kernels &scalar = *kernelsFor(Level::Scalar);
+    std::mt19937 rng(31);
+    for (Level level : vectorLevels()) {
+        const Kernels &k = *kernelsFor(level);
+        for (size_t run : {size_t(3), size_t(8), size_t(16), size_t(21), size_t(40)})
+            for (size_t n = 1; n <= MaxWidth; ++n)
+                for (auto [srcOffset, dstOffset] : {std::pair<size_t, size_t>{0, 0}, {4, 4}, {0, 8}, {12, 4}, {1, 3}, {5, 0}}) {
+                    std::vector<uint8_t> src(4 * (MaxWidth + 8)), dst(4 * (MaxWidth + 8));
+                    fillRandom(src.data(), src.size(), rng);
+                    fillRandom(dst.data(), dst.size(), rng);
+                    // Runs cycle clear, opaque, mixed; the cycle starts at a random place.
+                    const size_t phase = rng() % (3 * run);
+                    for (size_t i = 0; i < n; ++i) {
+                        const size_t kind = (i + phase) / run % 3;
+                        if (kind < 2) src[srcOffset + 4 * i] = kind == 0 ? 0x00 : 0xFF;
+                    }
+                    std::vector<uint8_t> expected = dst;
+                    scalar.blend(src.data() + srcOffset, expected.data() + dstOffset, n);
+                    k.blend(src.data() + srcOffset, dst.data() + dstOffset, n);
+                    ASSERT_EQ(dst, expected) << k.name << ", runs of " << run << ", width " << n << ", offsets "
+                                             << srcOffset << "/" << dstOffset;
+                }
+    }
+}
+
+// The row walk covers every pixel of every row once, in chunks, whichever way
+// the steps point, and touches nothing outside the rows it was given.
+TEST(BlitKernels, WalkRowsEqualsRowByRow) {
+    std::mt19937 rng(17);
+    const Kernels &k = kernels();
+    for (size_t n : {size_t(1), size_t(255), size_t(256), size_t(257), size_t(600)})
+        for (size_t rows : {size_t(1), size_t(2), size_t(5)})
+            for (bool upwards : {false, true}) {
+                const size_t stride = 4 * n + 12;
+                std::vector<uint8_t> src(stride * rows), dst(stride * rows);
+                fillRandom(src.data(), src.size(), rng);
+                fillRandom(dst.data(), dst.size(), rng);
+                std::vector<uint8_t> expected = dst;
+                for (size_t y = 0; y < rows; ++y) k.blend(src.data() + y * stride, expected.data() + y * stride, n);
+                const ptrdiff_t step = upwards ? -ptrdiff_t(stride) : ptrdiff_t(stride);
+                const size_t first = upwards ? rows - 1 : 0;
+                walkRows(k.blend, src.data() + first * stride, step, dst.data() + first * stride, step, n, rows);
+                ASSERT_EQ(dst, expected) << "width " << n << ", rows " << rows << (upwards ? ", upwards" : "");
+            }
+}

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "blit_reference.h"
+#include "imaging/scale_streaming.h"
 #include "imaging_fixture.h"
 
 namespace {
@@ -133,8 +134,32 @@ TEST_F(BlitRules, ScalesMatchTheModelForEveryDepthPair) {
         for (Kind d : {N16, N24, N32}) compareWithModel(s, d, scaleOp(false));
 }
 
-TEST_F(BlitRules, LargeOutputsThatAreStreamedMatchTheModel) {
-    // Past the size where rows are gathered into a buffer and streamed.
+TEST_F(BlitRules, StreamedScalesMatchTheModel) {
+    // Every output streams: rows gathered into the buffer, rows that repeat the
+    // one above streamed again from it, destination rows of every alignment.
+    struct Streaming {
+        Streaming() { zt::blit::setScaleStreamingThreshold(1); }
+        ~Streaming() { zt::blit::setScaleStreamingThreshold(0); }
+    } streaming;
+    compareWithModel(Soft32, Soft32, scaleOp(true));
+    compareWithModel(N32, Soft32, scaleOp(false));
+    std::mt19937 rng(23);
+    Bitmap src(Soft32, 37, 23);
+    fillRandom(src.pixels(), src.size(), rng);
+    for (long w = 1; w <= 70; ++w)
+        for (long dx : {0L, 1L, 3L}) {
+            Bitmap dst(Soft32, 74, 50), expected(Soft32, 74, 50);
+            fillRandom(dst.pixels(), dst.size(), rng);
+            expected.copyFrom(dst);
+            ZTRectT<long> dr{dx, 1, w, w % 2 ? 47 : 9};  // taller than the source: repeated rows
+            ref::scale(src.img(), expected.img(), nullptr, &dr, true);
+            ScaleBitmapZT(src.soft, dst.soft, nullptr, &dr);
+            ASSERT_EQ(dst.bytes(), expected.bytes()) << "width " << w << ", x " << dx;
+        }
+}
+
+TEST_F(BlitRules, LargeOutputsMatchTheModel) {
+    // A large output from a source area reaching past the source.
     std::mt19937 rng(11);
     for (Kind s : {Soft32, N32}) {
         Bitmap src(s, 37, 23);
