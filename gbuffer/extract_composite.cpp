@@ -67,6 +67,7 @@ void compositeSelected(const ZTBitmap &source, ZTBitmap &destination, const Extr
     // the others are nothing but transparent black.
     std::vector<int32_t> candidates(size_t(std::max(right - left, 0)));
     std::vector<uint32_t> selectedBefore;
+    std::vector<uint64_t> frontBits((candidates.size() + 63) / 64), layerBits(frontBits.size());
     for (int32_t y = top; y < bottom; ++y) {
         const RoleRow ids(from.ids, y), coverage(from.coverage, y), transparency(from.transparency, y),
             color(from.color, y), hdr(from.hdr, y);
@@ -76,20 +77,25 @@ void compositeSelected(const ZTBitmap &source, ZTBitmap &destination, const Extr
 
         // A pixel without a selected front or layer comes out as transparent
         // black however many layers it has.
-        size_t n = 0;
+        // Candidates from bits of whole registers: selected fronts, then, when
+        // there are layers, the pixels with a selected one among those with layers.
+        const size_t span = size_t(right - left), words = (span + 63) / 64;
+        markFronts(ids.atFront(left), span, ids.size, select, nullptr, frontBits.data());
         if (index) {
             countSelected(ids.layers, index[right], ids.size, select, selectedBefore);
             const uint32_t *before = selectedBefore.data();
-            for (int32_t x = left; x < right; ++x) {
-                candidates[n] = x;
-                n += select(ids.atFront(x)) | (before[index[x + 1]] != before[index[x]]);
-            }
-        } else {
-            for (int32_t x = left; x < right; ++x) {
-                candidates[n] = x;
-                n += select(ids.atFront(x));
-            }
+            markLayers(index + left, span, layerBits.data());
+            for (size_t w = 0; w < words; ++w)
+                for (uint64_t b = layerBits[w] & ~frontBits[w]; b; b &= b - 1) {
+                    const size_t i = w * 64 + size_t(__builtin_ctzll(b));
+                    const size_t x = size_t(left) + i;
+                    frontBits[w] |= uint64_t(before[index[x + 1]] != before[index[x]]) << (i % 64);
+                }
         }
+        size_t n = 0;
+        for (size_t w = 0; w < words; ++w)
+            for (uint64_t b = frontBits[w]; b; b &= b - 1)
+                candidates[n++] = left + int32_t(w * 64 + size_t(__builtin_ctzll(b)));
         // Each pixel reads only its own source pixel, so the gaps before it
         // may be cleared first even when the destination is the source; rows
         // apart are cleared in one go.

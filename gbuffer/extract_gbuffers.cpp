@@ -18,6 +18,11 @@
 namespace zt::gbuf {
 namespace {
 
+// Rows whose selections are kept while every channel is done over them.
+constexpr int32_t BandRows = 16;
+// Rows ahead of the one being done whose layer elements are fetched.
+constexpr int32_t LayersAhead = 2;
+
 // What a row keeps, worked out once for every channel: which fronts stay, the
 // pixels whose front is replaced by a layer, the layer positions appended to
 // the output list in order, and the rebuilt index. Channels take their fronts
@@ -33,7 +38,9 @@ struct RowSelection {
     std::vector<uint32_t> appended;
     std::vector<uint32_t> index;    // width + 1 entries
     std::vector<uint32_t> layered;  // pixels with a selected layer
+    size_t layeredCount = 0;
     std::vector<uint32_t> selectedBefore;
+    std::vector<uint64_t> bits;      // a bit a pixel, for whichever step is working
     std::vector<uint8_t> masks[9];  // keep spread over elements of each size, plus 8 bytes of room
     bool maskMade[9] = {};
 
@@ -89,27 +96,16 @@ void selectRow(const ExtractSources &from, const Selector &select, int32_t y, Ro
     out.layered.resize(width);
     out.moved.clear();
     out.appended.clear();
+    out.layeredCount = 0;
     for (bool &made : out.maskMade) made = false;
-    // Fronts: one comparison a pixel, no branch.
+    // Fronts: one comparison a pixel, no branch; the kept ones are listed from
+    // the comparisons' bits, a word at a time.
     out.keptList.resize(width);
+    out.bits.resize((width + 63) / 64);
+    markFronts(front, width, size, select, out.keep.data(), out.bits.data());
     size_t kept = 0;
-    auto fronts = [&](auto read) {
-        for (size_t x = 0; x < width; ++x) {
-            const bool set = ((read(x) & select.mask) == select.value) == select.equal;
-            out.keep[x] = uint8_t(0) - uint8_t(set);
-            out.keptList[kept] = uint32_t(x);
-            kept += set;
-        }
-    };
-    if (select.idSize == 1) {
-        fronts([&](size_t x) { return uint32_t(front[x]); });
-    } else {
-        fronts([&](size_t x) {
-            uint16_t word;
-            std::memcpy(&word, front + x * size, 2);
-            return uint32_t(word);
-        });
-    }
+    for (size_t w = 0; w < out.bits.size(); ++w)
+        for (uint64_t b = out.bits[w]; b; b &= b - 1) out.keptList[kept++] = uint32_t(w * 64 + size_t(__builtin_ctzll(b)));
     out.keptCount = kept;
     uint32_t *index = out.index.data();
     index[0] = 0;
@@ -120,11 +116,17 @@ void selectRow(const ExtractSources &from, const Selector &select, int32_t y, Ro
     // The pixels with a selected layer, gathered without a branch; only they are walked.
     countSelected(list.elements, entries[width], size, select, out.selectedBefore);
     const uint32_t *before = out.selectedBefore.data();
+    // Only pixels with layers can have a selected one: those are found from
+    // their index entries in whole registers first.
+    markLayers(entries, width, out.bits.data());
     size_t n = 0;
-    for (size_t x = 0; x < width; ++x) {
-        out.layered[n] = uint32_t(x);
-        n += before[entries[x + 1]] != before[entries[x]];
-    }
+    for (size_t w = 0; w < out.bits.size(); ++w)
+        for (uint64_t b = out.bits[w]; b; b &= b - 1) {
+            const size_t x = w * 64 + size_t(__builtin_ctzll(b));
+            out.layered[n] = uint32_t(x);
+            n += before[entries[x + 1]] != before[entries[x]];
+        }
+    out.layeredCount = n;
     uint32_t total = 0;
     size_t done = 0;  // index entries [1, done] written
     for (size_t i = 0; i < n; ++i) {
@@ -185,11 +187,7 @@ void rebuildChannelRowOf(const ZTGBuffer &from, ZTGBuffer &to, const std::vector
     } else if (kept.keptCount == 0) {
         std::memcpy(front, clear, rowBytes);
     } else if (front != sourceFront && kept.keptCount < size_t(from.width) / 8) {
-        // Few fronts stay: the clear row, then those elements. Their loads are
-        // too sparse for the processor to foresee the rows: the next row of
-        // this channel is asked for now, to arrive while the others are done.
-        if (y + 1 < from.height)
-            for (size_t k = 0; k < rowBytes; k += 64) __builtin_prefetch(sourceFront + from.bytesPerRow + k, 0, 2);
+        // Few fronts stay: the clear row, then those elements.
         std::memcpy(front, clear, rowBytes);
         for (size_t i = 0; i < kept.keptCount; ++i) {
             const size_t at = size_t(kept.keptList[i]) * Size;
@@ -236,6 +234,19 @@ void rebuildChannelRow(const ZTGBuffer &from, ZTGBuffer &to, const std::vector<u
     }
 }
 
+// The layer elements a row moves or appends lie scattered over its list, each
+// a miss of its own: they are asked for while earlier rows are done. Only hints,
+// so the addresses are formed as integers.
+void fetchLayers(const ZTGBuffer &channel, const RowSelection &kept, int32_t y) {
+    const ZTGBufferRow &row = channel.layerRows[y];
+    if (!row.count) return;
+    const uintptr_t base = reinterpret_cast<uintptr_t>(row.elements);
+    const size_t size = size_t(channel.elementSize);
+    for (const RowSelection::Move &move : kept.moved)
+        __builtin_prefetch(reinterpret_cast<const void *>(base + size_t(move.position) * size), 0, 3);
+    for (const uint32_t p : kept.appended) __builtin_prefetch(reinterpret_cast<const void *>(base + size_t(p) * size), 0, 3);
+}
+
 void rebuildIndexRow(ZTGBuffer &to, const RowSelection &kept, int32_t y) {
     uint16_t *entries = indexRow(to, y);
     for (size_t x = 0; x < kept.index.size(); ++x) entries[x] = static_cast<uint16_t>(kept.index[x]);
@@ -262,8 +273,10 @@ void rebuildWeightRow(ZTGBuffer &weights, const ZTGBuffer *coverage, const ZTGBu
     const size_t transparencySize = transparency ? size_t(transparency->elementSize) : 0;
     static constexpr uint8_t opaque[3] = {0, 0, 0};
 
-    for (size_t x = 0; x + 1 < kept.index.size(); ++x) {
-        if (kept.index[x] == kept.index[x + 1]) continue;  // no layers to weigh
+    // Only pixels with a selected layer can have layers to weigh.
+    for (size_t i = 0; i < kept.layeredCount; ++i) {
+        const size_t x = kept.layered[i];
+        if (kept.index[x] == kept.index[x + 1]) continue;
         const uint8_t c = coverageFront ? coverageFront[x * coverageSize] : 255;
         const uint8_t *t = transparencyFront ? transparencyFront + x * transparencySize : opaque;
         double A[3];
@@ -295,7 +308,6 @@ void extractSelected(const ZTGBufferArray &from, ZTGBufferArray &to, unsigned lo
     const ZTGBuffer *coverage = rebuilt[GBC_Coverage] ? to.channels[GBC_Coverage] : nullptr;
     const ZTGBuffer *transparency = rebuilt[GBC_Transparency] ? to.channels[GBC_Transparency] : nullptr;
 
-    RowSelection kept;
     std::vector<uint8_t> staged;
     std::vector<uint8_t> clearRows[GBC_Weight];
     for (int c = 0; c < GBC_Weight; ++c) {
@@ -316,14 +328,28 @@ void extractSelected(const ZTGBufferArray &from, ZTGBufferArray &to, unsigned lo
     std::vector<uint8_t> rowBuffer(stream ? widest : 0);
     uint8_t *streamed = stream ? rowBuffer.data() : nullptr;
 
-    for (int32_t y = top; y < bottom; ++y) {
-        selectRow(sources, select, y, kept);
-        for (int c = 0; c < GBC_Weight; ++c)
-            if (rebuilt[c])
-                rebuildChannelRow(*from.channels[c], *to.channels[c], clearRows[c], kept, y, staged, streamed);
-        // The index is written after the channels, as it may be the source's own.
-        if (rebuilt[GBC_LayerIndex]) rebuildIndexRow(*to.channels[GBC_LayerIndex], kept, y);
-        if (rebuilt[GBC_Weight]) rebuildWeightRow(*to.channels[GBC_Weight], coverage, transparency, kept, y);
+    // A band of rows at a time: every row's selection first, then each channel
+    // over the whole band, so that its rows are read and written as one stream.
+    // The selections read only the identifiers and the index, which are
+    // rebuilt after them.
+    std::vector<RowSelection> band(size_t(std::min<int32_t>(BandRows, std::max(bottom - top, 0))));
+    for (int32_t first = top; first < bottom; first += BandRows) {
+        const int32_t last = std::min(bottom, first + BandRows);
+        for (int32_t y = first; y < last; ++y) selectRow(sources, select, y, band[size_t(y - first)]);
+        for (int c = 0; c < GBC_Weight; ++c) {
+            if (!rebuilt[c]) continue;
+            const ZTGBuffer &source = *from.channels[c];
+            for (int32_t y = first; y < last; ++y) {
+                if (y + LayersAhead < last) fetchLayers(source, band[size_t(y + LayersAhead - first)], y + LayersAhead);
+                rebuildChannelRow(source, *to.channels[c], clearRows[c], band[size_t(y - first)], y, staged, streamed);
+            }
+        }
+        for (int32_t y = first; y < last; ++y) {
+            RowSelection &kept = band[size_t(y - first)];
+            // The index is written after the channels, as it may be the source's own.
+            if (rebuilt[GBC_LayerIndex]) rebuildIndexRow(*to.channels[GBC_LayerIndex], kept, y);
+            if (rebuilt[GBC_Weight]) rebuildWeightRow(*to.channels[GBC_Weight], coverage, transparency, kept, y);
+        }
     }
 }
 

@@ -35,19 +35,36 @@ const ZTGBuffer *participant(const ZTGBufferArray &array, int channel, const ZTG
     return b;
 }
 
-// Every row list that the layer walk over [left, right) of rows [top, bottom) reads must hold
-// the positions the index gives. Checked before anything is written.
-void checkLayerRows(const ExtractSources &s, const ZTGBuffer *const *others, int otherCount, int32_t left,
-                    int32_t right, int32_t top, int32_t bottom) {
+// The row lists that the layer walks read must hold the positions the index
+// gives: for the colour image, over [left, right) of rows [top, imageBottom)
+// (roles; none when imageBottom is top), for the G-buffers over the whole width
+// of rows [top, bottom) (copied; none when null). Each index row's order is
+// checked once, over the widest span either reads. Checked before anything is written.
+void checkLayerRows(const ExtractSources &s, const ZTGBuffer *const *roles, int roleCount, int32_t left,
+                    int32_t right, int32_t imageBottom, const ZTGBuffer *const *copied, int copiedCount,
+                    int32_t top, int32_t bottom) {
     if (!s.index) return;
-    for (int32_t y = top; y < bottom; ++y) {
+    const int32_t width = s.ids->width;
+    const int32_t last = copied ? bottom : imageBottom;
+    for (int32_t y = top; y < last; ++y) {
         if (s.ids->layerRows[y].count == 0) continue;  // no identifiers: no layer is read
         const uint16_t *entries = indexRow(*s.index, y);
-        checkIndexSpan(entries, left, right);
-        const uint32_t end = entries[right];
-        checkRowHolds(s.ids->layerRows[y], end);
-        for (int i = 0; i < otherCount; ++i)
-            if (others[i]) checkRowHolds(others[i]->layerRows[y], end);
+        if (copied)
+            checkIndexSpan(entries, 0, width);
+        else
+            checkIndexSpan(entries, left, right);
+        if (y < imageBottom) {
+            const uint32_t end = entries[right];
+            checkRowHolds(s.ids->layerRows[y], end);
+            for (int i = 0; i < roleCount; ++i)
+                if (roles[i]) checkRowHolds(roles[i]->layerRows[y], end);
+        }
+        if (copied) {
+            const uint32_t end = entries[width];
+            checkRowHolds(s.ids->layerRows[y], end);
+            for (int i = 0; i < copiedCount; ++i)
+                if (copied[i]) checkRowHolds(copied[i]->layerRows[y], end);
+        }
     }
 }
 
@@ -77,8 +94,6 @@ void extract(const ZTBitmap *source, ZTBitmap *destination, uint16_t value, cons
         left = std::clamp<int64_t>(rect.x, 0, width);
         right = std::clamp<int64_t>(int64_t(rect.x) + rect.width, left, width);
         imageBottom = std::clamp<int64_t>(std::min<int64_t>({bottom, source->height, destination->height}), top, bottom);
-        const ZTGBuffer *roles[] = {s.coverage, s.transparency, s.color, s.hdr};
-        checkLayerRows(s, roles, 4, int32_t(left), int32_t(right), int32_t(top), int32_t(imageBottom));
     }
 
     // The output G-buffers: every channel of the mask that both arrays have.
@@ -87,8 +102,10 @@ void extract(const ZTBitmap *source, ZTBitmap *destination, uint16_t value, cons
         for (int c = 0; c < GBC_Weight; ++c)
             if (outMask & (1ul << c)) copied[c] = participant(gbuffers, c, ids, 1);
         if (outMask & GBM_Weight) participant(gbuffers, GBC_Weight, ids, 1);
-        checkLayerRows(s, copied, GBC_Weight, 0, ids.width, int32_t(top), int32_t(bottom));
     }
+    const ZTGBuffer *roles[] = {s.coverage, s.transparency, s.color, s.hdr};
+    checkLayerRows(s, roles, 4, int32_t(left), int32_t(right), int32_t(imageBottom), out ? copied : nullptr,
+                   GBC_Weight, int32_t(top), int32_t(bottom));
 
     if (image)
         compositeSelected(*source, *destination, s, {ids.elementSize, kind.mask, value, mode == GBSEL_Equal},

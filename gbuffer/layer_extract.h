@@ -47,6 +47,15 @@ inline void countSelected(const uint8_t *elements, uint32_t count, size_t size, 
     }
 }
 
+// For the width fronts of `size` bytes: keep[x] = 0xFF where pixel x's front is
+// selected, else 0 (keep may be null), and the same as bits, which the call
+// clears first ((width + 63) / 64 words).
+void markFronts(const uint8_t *front, size_t width, size_t size, const Selector &select, uint8_t *keep,
+                uint64_t *bits);
+
+// bits: a bit for each of the width pixels whose index entries x and x + 1 differ.
+void markLayers(const uint16_t *entries, size_t width, uint64_t *bits);
+
 // The source channels that take part, each null when absent. All have the
 // identifier channel's size (the index that width + 1), checked beforehand.
 struct ExtractSources {

@@ -42,7 +42,8 @@ TEST_P(ExtractKernels, EqualTheReferenceForEveryWidth) {
     std::mt19937 rng(41);
     for (int width = 1; width <= 70; ++width) {
         ZTGBufferArray frame{};
-        const int height = 3 + width % 4;
+        // Every tenth width runs over several bands of rows, the last one short.
+        const int height = width % 10 == 0 ? 37 : 3 + width % 4;
         randomArray(frame, width, height, GBM_All & ~GBM_LayerIndex, rng);
         // Few identifiers, so that every kind of pixel turns up: kept, cleared, moved.
         for (int c : {GBC_Id8, GBC_Id16, GBC_RenderId}) {
@@ -110,6 +111,36 @@ TEST_P(ExtractKernels, EqualTheReferenceForEveryWidth) {
         FreeGBufferArrayZT(&own);
         FreeGBufferArrayZT(&frame);
     }
+}
+
+// The selected fronts in whole registers against one identifier at a time:
+// both identifier sizes, both modes, masks, values wider than the identifiers.
+TEST(SelectionBits, FrontsEqualTheSelectorForEveryWidth) {
+    std::mt19937 rng(43);
+    struct Case {
+        int32_t idSize;
+        uint32_t mask, value;
+    };
+    const Case cases[] = {{1, 0xFF, 1}, {1, 0xFF, 0x101}, {1, 0x0F, 0x03}, {1, 0x0F, 0x13},
+                          {2, 0xFFFF, 1}, {2, 0xFF, 0x201}, {2, 0xFFFF, 0x10001}, {2, 0x00FF, 0x02}};
+    for (const Case &c : cases)
+        for (const bool equal : {true, false})
+            for (size_t width = 1; width <= 70; ++width) {
+                std::vector<uint8_t> front(width * size_t(c.idSize) + 1);
+                for (uint8_t &b : front) b = uint8_t(rng() % 4);
+                const zt::gbuf::Selector select{c.idSize, c.mask, c.value, equal};
+                std::vector<uint8_t> keep(width, 0x55);
+                std::vector<uint64_t> bits((width + 63) / 64, ~uint64_t(0));
+                // One byte on, so that the identifiers lie at an odd address.
+                const uint8_t *at = front.data() + 1;
+                zt::gbuf::markFronts(at, width, size_t(c.idSize), select, keep.data(), bits.data());
+                for (size_t x = 0; x < width; ++x) {
+                    const bool set = select(at + x * size_t(c.idSize));
+                    ASSERT_EQ(keep[x], set ? 0xFF : 0) << width << ", " << x;
+                    ASSERT_EQ((bits[x / 64] >> (x % 64)) & 1, uint64_t(set)) << width << ", " << x;
+                }
+                for (size_t x = width; x < bits.size() * 64; ++x) ASSERT_EQ((bits[x / 64] >> (x % 64)) & 1, 0u);
+            }
 }
 
 }  // namespace
