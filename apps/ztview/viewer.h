@@ -50,6 +50,7 @@ struct Viewer {
     long playClock = 0;           // StartTimerZT stamp of the frame playing started at
     long playFrom = 0;
     bool editingTime = false;     // the timecode field holds a time not yet committed
+    bool timeFocused = false;     // the timecode field has the keyboard focus: playing leaves it alone
 
     ZTJob *job = nullptr;         // opens the clip, reads wanted frames, plays
     bool opened = false;

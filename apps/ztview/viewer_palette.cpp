@@ -269,8 +269,18 @@ void gadgetChanged(ZTEvent *e) {
         wantFrame(item->state);
         break;
     case TimecodeId:
-        if (e->qualifiers & ZTQ_FieldCommitted) timeTyped();
-        else if (e->qualifiers & ZTQ_FieldChanged) v.editingTime = true;
+        // While the field has the focus, playing does not write over it (a
+        // time typed into it would be lost); a commit without a change goes
+        // nowhere.
+        if (e->qualifiers & ZTQ_FieldCommitted) {
+            v.timeFocused = false;
+            if (v.editingTime) timeTyped();
+            else showFrame();
+        } else if (e->qualifiers & ZTQ_FieldChanged) {
+            v.editingTime = true;
+        } else if (e->qualifiers & ZTQ_FieldEntered) {
+            v.timeFocused = true;
+        }
         break;
     default: break;
     }
@@ -306,6 +316,7 @@ ZTWindow *mainWindowOf(ZTEnvironment *env) {
 
 bool buildPalette() {
     Viewer &v = viewer();
+    v.editingTime = v.timeFocused = false;  // a new field
     // The play button holds the longer of its two labels.
     long buttonWidth = std::max({long(GetGadgetWidthZT(ZTGadgetButton, ZTSizeSixth)),
                                  textWidth("Play") + ButtonPadding, textWidth("Pause") + ButtonPadding});
@@ -379,7 +390,7 @@ void showFrame() {
     if (slider && slider->state != frame) SetGadgetStateZT(slider, double(frame));
     ZTItem *field = FindItem2ZT(v.palette, TimecodeId);
     // A time being typed stays until it is committed.
-    if (field && !v.editingTime) {
+    if (field && !v.editingTime && !v.timeFocused) {
         std::string text = timecodeOf(v.wanted);
         if (!field->textBuffer || text != field->textBuffer) {
             SetCurrentPaletteZT(v.palette);

@@ -29,14 +29,14 @@ protected:
         if (IsSkipped() || HasFatalFailure()) return;
         if (std::system("ffmpeg -hide_banner -version >/dev/null 2>&1") != 0) GTEST_SKIP() << "ffmpeg is not installed";
         movie = folder / "tone.avi";
-        // Eight seconds of a 1 kHz tone and pictures that differ in every frame.
+        // Twelve seconds of a 1 kHz tone and pictures that differ in every frame.
         std::string make = "ffmpeg -hide_banner -loglevel error -y -f lavfi -i 'color=c=gray:size=64x48:rate=25,"
                            "format=yuv420p,geq=lum=mod(X*2+N*7\\,220)+16:cb=mod(N*13\\,200)+28:cr=128' -f lavfi "
-                           "-i sine=frequency=1000:sample_rate=48000 -t 8 -pix_fmt yuv420p -c:a pcm_s16le '" +
+                           "-i sine=frequency=1000:sample_rate=48000 -t 12 -pix_fmt yuv420p -c:a pcm_s16le '" +
                            movie + "' >/dev/null 2>&1";
         ASSERT_EQ(std::system(make.c_str()), 0);
         views = expectedViews(movie);
-        ASSERT_EQ(views.size(), 200u);
+        ASSERT_EQ(views.size(), 300u);
     }
     bool startViewer() {
         return ViewerOnX::startViewer({movie}, {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", capture}});
@@ -151,13 +151,18 @@ TEST_F(ZtviewSoundOnX, ATimeTypedWhilePlayingPlaysOnFromThere) {
     ASSERT_GT(early, 0);
     ASSERT_LT(early, 75);
 
-    ASSERT_NO_FATAL_FAILURE(typeTime(c, "120"));
-    size_t typed = captured();
-    long jumped = waitForFrame([](long f) { return f >= 120 && f < 150; });
-    ASSERT_GE(jumped, 120);
-    ASSERT_LT(jumped, 150);
-    // At once, not when the old sound got there by itself.
-    EXPECT_LT(captured(), typed + 2 * BytesPerSecond);
+    ASSERT_NO_FATAL_FAILURE(typeTime(c, "200"));
+    // The next frames shown are there at once: the sound playing on from
+    // where it was would show the frames on the way first.
+    long jumped = -1;
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (jumped < 0 && std::chrono::steady_clock::now() < until) {
+        long f = frameNow();
+        if (f >= 200 && f < 230) jumped = f;
+        else if (f >= 0) EXPECT_LT(f, 170) << "the old sound went on towards the time typed";
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_GE(jumped, 200);
     // Over the next second of sound the pictures go on from there, never back
     // to where the sound was before.
     size_t from = captured();
