@@ -197,7 +197,8 @@ struct PacketMix {
 };
 
 // Mixes around the limits of the fast paths: packets of one to a few units,
-// literals either side of the longest the four-packet step takes (63 bytes),
+// packets either side of the longest the four-packet step takes (32 decoded
+// bytes: one store), literals either side of 63 bytes,
 // repeats of more than one 32-byte piece, and the longest packets.
 std::vector<PacketMix> packetMixes() {
     return {
@@ -208,6 +209,8 @@ std::vector<PacketMix> packetMixes() {
         {"long literals", [](std::mt19937 &r) { return std::pair<bool, int>(true, 9 + int(r() % 120)); }},
         {"literals near the step limit",
          [](std::mt19937 &r) { return std::pair<bool, int>(r() % 4 != 0, 6 + int(r() % 60)); }},
+        {"either side of one 32-byte store",
+         [](std::mt19937 &r) { return std::pair<bool, int>(r() % 2, 1 + int(r() % 40)); }},
         {"odd lengths, all kinds", [](std::mt19937 &r) { return std::pair<bool, int>(r() % 2, 1 + 2 * int(r() % 64)); }},
         {"mostly short, some longest",
          [](std::mt19937 &r) {

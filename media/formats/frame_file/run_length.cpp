@@ -78,30 +78,30 @@ RunLengthPath detectPath() {
     return RunLengthPath::Scalar;
 }
 
-// Packets the four-packet step takes: at most 63 bytes long, so that a step
-// over four of them fits in a byte (252 at most) and a step over two stays
-// inside the next 64-byte block of steps. Every repeat qualifies; literals up
-// to 15 pixels. Others step 255 (NoStep): sums of steps saturate there.
+// Packets the four-packet step takes: those of at most 32 decoded bytes, so
+// that each is one 32-byte store and a step over four stays under 255 bytes
+// of input (a literal takes 33 at most). Others step 255 (NoStep): sums of
+// steps saturate there, and such packets go one at a time.
 constexpr uint8_t NoStep = 255;
 
 template <unsigned Unit>
 constexpr uint8_t steppedPacketBytes(unsigned control) {
-    const unsigned n = (control & 127) + 1;
-    if (control & 128) return 1 + n * Unit <= 63 ? uint8_t(1 + n * Unit) : NoStep;
-    return uint8_t(1 + Unit);
+    const unsigned decoded = ((control & 127) + 1) * Unit;
+    if (decoded > 32) return NoStep;
+    return uint8_t(control & 128 ? 1 + decoded : 1 + Unit);
 }
 
 template <unsigned Unit>
 struct GroupTables {
     uint8_t length[256];     // steppedPacketBytes of each control byte
     uint16_t decoded[256];   // decoded bytes of each control byte's packet
-    uint32_t repeat[256];    // byte mask of a 32-byte piece: all set for a repeat packet
+    uint64_t packet[256];    // byte mask of a 32-byte piece (all set for a repeat), decoded bytes above
     uint8_t pattern[32];     // byte picks spreading the first unit over a piece
-    constexpr GroupTables() : length(), decoded(), repeat(), pattern() {
+    constexpr GroupTables() : length(), decoded(), packet(), pattern() {
         for (unsigned c = 0; c < 256; ++c) {
             length[c] = steppedPacketBytes<Unit>(c);
             decoded[c] = uint16_t(((c & 127) + 1) * Unit);
-            repeat[c] = c & 128 ? 0 : ~0u;
+            packet[c] = (c & 128 ? 0u : 0xFFFFFFFFull) | uint64_t(decoded[c]) << 32;
         }
         for (unsigned i = 0; i < 32; ++i) pattern[i] = uint8_t(i % Unit);
     }
@@ -120,11 +120,12 @@ ZT_RLE_AVX512 inline __m512i byteIndices() {
 
 // Steps from each byte of a 64-byte block, as if a control byte stood there.
 ZT_RLE_AVX512 inline __m512i stepsOf(const uint8_t *block, __m512i literalLow, __m512i literalHigh,
-                                     __m512i repeatStep) {
+                                     __m512i repeatLow, __m512i repeatHigh) {
     const __m512i control = _mm512_loadu_si512(block);
-    // The permute reads the low seven bits: the literal's unit count.
+    // The permutes read the low seven bits: the unit count.
     const __m512i literal = _mm512_permutex2var_epi8(literalLow, control, literalHigh);
-    return _mm512_mask_blend_epi8(_mm512_movepi8_mask(control), repeatStep, literal);
+    const __m512i repeat = _mm512_permutex2var_epi8(repeatLow, control, repeatHigh);
+    return _mm512_mask_blend_epi8(_mm512_movepi8_mask(control), repeat, literal);
 }
 
 // Steps over two packets from steps over one (at most 63, so the packet after
@@ -146,32 +147,16 @@ ZT_RLE_AVX512 inline __m512i stepsTwiceWide(__m512i here, __m512i next, __m512i 
     return _mm512_adds_epu8(here, after);
 }
 
-// One packet of a four-packet step. Up to 32 decoded bytes take one 32-byte
-// store, its literal bytes or its unit spread over the piece (a masked
-// permute: no branch between the kinds); longer ones go on in pieces after a
-// room check that keeps 96 bytes for the step's other packets. False, with
-// nothing stored, when they do not fit.
+// One packet of a four-packet step: at most 32 decoded bytes, one 32-byte
+// store of its literal bytes or its unit spread over the piece (a masked
+// permute: no branch between the kinds).
 template <unsigned Unit>
-ZT_RLE_AVX512 inline bool steppedPacket(const uint8_t *packet, uint8_t *&to, const uint8_t *toEnd) {
-    constexpr size_t Step = 32 - 32 % Unit;  // pieces begin at whole units
-    const GroupTables<Unit> &t = groupTables<Unit>;
-    const uint8_t control = packet[0];
-    const __mmask32 repeat = t.repeat[control];
-    const size_t bytes = t.decoded[control];
-    const __m256i pattern = _mm256_load_si256(reinterpret_cast<const __m256i *>(t.pattern));
+ZT_RLE_AVX512 inline void steppedPacket(const uint8_t *packet, uint8_t *&to, __m256i pattern) {
+    const uint64_t entry = groupTables<Unit>.packet[packet[0]];
     const __m256i first = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(packet + 1));
-    const __m256i piece = _mm256_mask_permutexvar_epi8(first, repeat, pattern, first);
-    if (bytes > 32) [[unlikely]] {
-        const size_t lastPiece = (bytes - 1) / Step * Step;
-        if (size_t(toEnd - to) < lastPiece + 32 + 96) return false;
-        for (size_t at = 0; at <= lastPiece; at += Step)
-            _mm256_storeu_si256(reinterpret_cast<__m256i *>(to + at),
-                                repeat ? piece : _mm256_loadu_si256(reinterpret_cast<const __m256i *>(packet + 1 + at)));
-    } else {
-        _mm256_storeu_si256(reinterpret_cast<__m256i *>(to), piece);
-    }
-    to += bytes;
-    return true;
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(to),
+                        _mm256_mask_permutexvar_epi8(first, __mmask32(entry), pattern, first));
+    to += entry >> 32;
 }
 
 // The fast path with AVX-512 byte permutes. One packet's place follows from
@@ -181,7 +166,8 @@ ZT_RLE_AVX512 inline bool steppedPacket(const uint8_t *packet, uint8_t *&to, con
 // two (s2) and four (s4) packets, are worked out 64 at a time with table
 // permutes; the walk then goes four packets per load and add, and the places
 // of the three packets inside a step are found off that chain. Steps over a
-// literal of more than 63 bytes are NoStep: such packets go one at a time. Runs
+// packet of more than 32 decoded bytes are NoStep: such packets go one at a
+// time. Runs
 // while the pieces' overshoot stays in the output and every load in the
 // input; returns with `in` and `produced` advanced past whole packets.
 template <unsigned Unit>
@@ -192,7 +178,7 @@ ZT_RLE_AVX512 void decodeGroups(const uint8_t *&inRef, const uint8_t *end, uint8
     const GroupTables<Unit> &t = groupTables<Unit>;
     alignas(64) uint8_t s1[64 * (Blocks + 3)], s4[64 * Blocks];
     const __m512i literalLow = _mm512_loadu_si512(t.length + 128), literalHigh = _mm512_loadu_si512(t.length + 192);
-    const __m512i repeatStep = _mm512_set1_epi8(char(1 + Unit));
+    const __m512i repeatLow = _mm512_loadu_si512(t.length), repeatHigh = _mm512_loadu_si512(t.length + 64);
     const __m256i pattern = _mm256_load_si256(reinterpret_cast<const __m256i *>(t.pattern));
     const uint8_t *in = inRef;
     uint8_t *to = out + producedRef * Unit;
@@ -200,21 +186,21 @@ ZT_RLE_AVX512 void decodeGroups(const uint8_t *&inRef, const uint8_t *end, uint8
     // The last address a four-packet step may start at (none when the output is smaller).
     const uintptr_t groupEnd = size_t(toEnd - to) >= 128 ? uintptr_t(toEnd - 128) : 0;
     for (;;) {
-        // The steps read 64 * (blocks + 3) bytes; a four-packet step reads up to 284 past its start.
+        // The steps read 64 * (blocks + 3) bytes; a four-packet step reads up to 132 past its start.
         const size_t available = size_t(end - in);
         if (available < 64 * 6 || size_t(toEnd - to) < 32) break;
         const size_t blocks = std::min(Blocks, available / 64 - 5);
         // s1 runs three blocks ahead of s4 and s2 two, each made from the
         // registers of the blocks before.
-        __m512i one0 = stepsOf(in, literalLow, literalHigh, repeatStep);
-        __m512i one1 = stepsOf(in + 64, literalLow, literalHigh, repeatStep);
-        __m512i one2 = stepsOf(in + 128, literalLow, literalHigh, repeatStep);
+        __m512i one0 = stepsOf(in, literalLow, literalHigh, repeatLow, repeatHigh);
+        __m512i one1 = stepsOf(in + 64, literalLow, literalHigh, repeatLow, repeatHigh);
+        __m512i one2 = stepsOf(in + 128, literalLow, literalHigh, repeatLow, repeatHigh);
         _mm512_store_si512(s1, one0);
         _mm512_store_si512(s1 + 64, one1);
         _mm512_store_si512(s1 + 128, one2);
         __m512i two0 = stepsTwice(one0, one1), two1 = stepsTwice(one1, one2);
         for (size_t k = 0; k < blocks; ++k) {
-            const __m512i one3 = stepsOf(in + 64 * (k + 3), literalLow, literalHigh, repeatStep);
+            const __m512i one3 = stepsOf(in + 64 * (k + 3), literalLow, literalHigh, repeatLow, repeatHigh);
             _mm512_store_si512(s1 + 64 * (k + 3), one3);
             const __m512i two2 = stepsTwice(one2, one3);
             _mm512_store_si512(s4 + 64 * k, stepsTwiceWide(two0, two1, two2));
@@ -227,19 +213,10 @@ ZT_RLE_AVX512 void decodeGroups(const uint8_t *&inRef, const uint8_t *end, uint8
         while (at < limit) {
             while (at < limit && s4[at] != NoStep && uintptr_t(to) <= groupEnd) {
                 const size_t second = at + s1[at], third = second + s1[second], fourth = third + s1[third];
-                if (!steppedPacket<Unit>(in + at, to, toEnd)) break;
-                if (!steppedPacket<Unit>(in + second, to, toEnd)) {
-                    at = second;
-                    break;
-                }
-                if (!steppedPacket<Unit>(in + third, to, toEnd)) {
-                    at = third;
-                    break;
-                }
-                if (!steppedPacket<Unit>(in + fourth, to, toEnd)) {
-                    at = fourth;
-                    break;
-                }
+                steppedPacket<Unit>(in + at, to, pattern);
+                steppedPacket<Unit>(in + second, to, pattern);
+                steppedPacket<Unit>(in + third, to, pattern);
+                steppedPacket<Unit>(in + fourth, to, pattern);
                 at += s4[at];
             }
             if (at >= limit) break;
