@@ -163,7 +163,24 @@ void flushPendingLeave() {
     }
 }
 
-void runModalLoop(ZTPalette *palette) {
+namespace {
+
+bool stillListed(ZTWindow *window) {
+    if (window == mainWindow()) return true;
+    for (ZTWindow *w = first<ZTWindow>(ZTEnv->paletteList); w; w = next(w))
+        if (w == window) return true;
+    return false;
+}
+
+}  // namespace
+
+ZTWindow *focusedWindow() {
+    for (platform::Window *w = platform::activeWindow(); w; w = platform::windowParent(w))
+        if (ZTWindow *record = recordOf(w)) return record;
+    return nullptr;
+}
+
+void runModalLoop(ZTPalette *palette, ZTWindow *focused) {
     LoopState &s = loop();
     bool savedEnd = s.modalEnd;
     uint32_t savedTicks = modalTicks;
@@ -182,6 +199,9 @@ void runModalLoop(ZTPalette *palette) {
     s.modalEnd = savedEnd;
     modalTicks = savedTicks;
     if (ZTEnv) setModalWindow(ZTEnv->modalPalette);
+    // The window that had the focus takes it back, as an owner window does:
+    // without a window manager it would be nowhere and keys reach no window.
+    if (ZTEnv && focused && stillListed(focused) && focusedWindow() != focused) activateWindow(focused);
 }
 
 void endModalLoop() { loop().modalEnd = true; }

@@ -325,6 +325,7 @@ int DisplayPaletteZT(TagItem *tags) {
     if (!target && o.sharePalette)
         if (ZTPalette *other = FindPaletteZT(o.sharePalette); other && other != p) target = outermost(other)->window;
     if (!target && embedded) target = p->targetWindow;
+    ZTWindow *focused = modal ? zt::wl::focusedWindow() : nullptr;
     bool wasBuilt = GetList(&p->node) == &builtPalettes();
     if (wasBuilt) Remove(&p->node);
     if (!putIntoWindow(p, target, o.activate)) {
@@ -337,7 +338,7 @@ int DisplayPaletteZT(TagItem *tags) {
     // 12. A modal palette runs its own loop until it is closed.
     if (modal && isAlive(p)) {
         zt::wl::flushPendingLeave();
-        zt::wl::runModalLoop(p);
+        zt::wl::runModalLoop(p, focused);
     }
     return 1;
 }

@@ -113,8 +113,12 @@ void addQualifiers(uint32_t bits);
 uint32_t tickCount();
 // Sends a pending pointer-left notification (custom event 111) now.
 void flushPendingLeave();
-// Runs a nested event loop until endModalLoop is called for this level.
-void runModalLoop(ZTPalette *palette);
+// Runs a nested event loop until endModalLoop is called for this level;
+// `focused` (the window that had the keyboard focus before the modal palette
+// was shown, or null) then takes the focus back.
+void runModalLoop(ZTPalette *palette, ZTWindow *focused);
+// The library's window that holds the keyboard focus, or null.
+ZTWindow *focusedWindow();
 // Ends the innermost modal loop (a modal palette is closing).
 void endModalLoop();
 // Drops every reference the layer holds to a palette that is being freed
