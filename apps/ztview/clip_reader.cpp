@@ -215,6 +215,13 @@ void setPlaying(bool on) {
     runReader();
 }
 
+PlayingHeld::PlayingHeld() : wasPlaying_(viewer().playing), clip_(viewer().clip) { setPlaying(false); }
+
+PlayingHeld::~PlayingHeld() {
+    Viewer &v = viewer();
+    if (wasPlaying_ && v.clip && v.clip == clip_) setPlaying(true);
+}
+
 bool fitViewToArea() {
     Viewer &v = viewer();
     if (!v.clip) return false;

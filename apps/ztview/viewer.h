@@ -68,6 +68,21 @@ bool startReader();
 // Asks for a frame (clamped to the clip); the reader job shows it when idle.
 void wantFrame(long frame);
 void setPlaying(bool on);
+// Pauses playing while a dialog is up and plays on afterwards when the same
+// clip is still shown: the loop reads no frames and refills no sound while a
+// dialog is modal, so pictures would stand still while the sound ran on.
+class PlayingHeld {
+public:
+    PlayingHeld();
+    ~PlayingHeld();
+    PlayingHeld(const PlayingHeld &) = delete;
+    PlayingHeld &operator=(const PlayingHeld &) = delete;
+    void stayPaused() { wasPlaying_ = false; }
+
+private:
+    bool wasPlaying_;
+    const void *clip_;
+};
 // Frees the clip and bitmaps.
 void closeClip();
 // Brings the view bitmaps to the size the frame area asks for; true when they

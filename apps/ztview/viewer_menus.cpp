@@ -71,9 +71,11 @@ void openAnother() {
     char folder[1024] = "";
     size_t slash = v.path.rfind('/');
     if (slash != std::string::npos && slash + 1 < sizeof folder) v.path.copy(folder, slash + 1);
+    PlayingHeld held;
     char *spec = AskFileNameZT(ZTFD_Folder, reinterpret_cast<unsigned long>(folder), ZTFD_FormatModules, 1UL,
                                ZTFD_Title, reinterpret_cast<unsigned long>("Open a clip"), TagDone);
-    if (!spec) return;  // cancelled
+    if (!spec) return;  // cancelled: plays on
+    held.stayPaused();
     std::string path = spec;
     FreeFileSpecZT(spec);
     closeViewer();

@@ -249,9 +249,11 @@ void doAction(unsigned long action) {
     case ActionOpen: openAnother(); break;
     case ActionClose: closeViewer(); break;
     case ActionMute: toggleMute(); break;
-    case ActionAbout:
+    case ActionAbout: {
+        PlayingHeld held;
         UserMessageZT("ztview %s\nShows the frames of a clip: File > Open... picks another.", GetVersionZT());
         break;
+    }
     default: break;
     }
 }

@@ -1,7 +1,7 @@
 // ztview playing a movie's sound in a real X11 window under a private Xvfb
 // server, its sound captured by SDL's disk audio device: keys pressed through
 // the X server play, mute and unmute, pause, and step without sound; a time
-// typed while playing plays on from there.
+// typed while playing plays on from there; a dialog pauses playing.
 #include <gtest/gtest.h>
 
 #if ZT_TEST_HAVE_X11
@@ -158,8 +158,11 @@ TEST_F(ZtviewSoundOnX, ATimeTypedWhilePlayingPlaysOnFromThere) {
     auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (jumped < 0 && std::chrono::steady_clock::now() < until) {
         long f = frameNow();
-        if (f >= 200 && f < 230) jumped = f;
-        else if (f >= 0) EXPECT_LT(f, 170) << "the old sound went on towards the time typed";
+        if (f >= 200 && f < 230) {
+            jumped = f;
+        } else if (f >= 0) {
+            EXPECT_LT(f, 170) << "the old sound went on towards the time typed";
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     ASSERT_GE(jumped, 200);
@@ -180,6 +183,31 @@ TEST_F(ZtviewSoundOnX, ATimeTypedWhilePlayingPlaysOnFromThere) {
     EXPECT_GT(seen, jumped + 10);
     EXPECT_LT(seen, jumped + 60);
     EXPECT_NEAR(lastSoundCrossings(BytesPerSecond / 5), 400, 8);
+
+    ASSERT_EQ(key("ctrl+q"), 0);
+    EXPECT_EQ(viewer.wait(10000), 0) << readAll(folder / "err.txt");
+}
+
+// While a dialog is up the loop reads no frames and refills no sound, so
+// playing pauses for it and plays on once it is closed.
+TEST_F(ZtviewSoundOnX, PlayingPausesWhileADialogIsUp) {
+    ASSERT_TRUE(startViewer());
+    ASSERT_EQ(waitForFrame([](long f) { return f == 0; }, 30000), 0) << readAll(folder / "err.txt");
+    ASSERT_EQ(server.run({"xdotool", "mousemove", std::to_string(left + 30), std::to_string(top + 20)}), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_EQ(key("space"), 0);
+    ASSERT_TRUE(waitForMoreSound(BytesPerSecond / 2));
+
+    ASSERT_EQ(key("F1"), 0);  // About
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    size_t held = captured();
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    EXPECT_EQ(captured(), held) << "the sound ran on behind the dialog";
+
+    ASSERT_EQ(key("Return"), 0);
+    EXPECT_TRUE(waitForMoreSound(BytesPerSecond / 2)) << "playing did not go on after the dialog";
+    long on = waitForFrame([](long f) { return f > 0; });
+    EXPECT_GT(on, 0);
 
     ASSERT_EQ(key("ctrl+q"), 0);
     EXPECT_EQ(viewer.wait(10000), 0) << readAll(folder / "err.txt");
