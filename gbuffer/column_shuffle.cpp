@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "gbuffer/element_ops.h"
+#include "platform/processor_features.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -12,11 +13,7 @@ namespace zt::gbuf {
 
 bool ColumnShuffle::vectorised() {
 #if defined(__x86_64__)
-    static const bool has = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("ssse3") != 0;
-    }();
-    return has;
+    return zt::platform::processorFeatures().ssse3;
 #else
     return false;
 #endif
@@ -24,12 +21,9 @@ bool ColumnShuffle::vectorised() {
 
 size_t ColumnShuffle::widestStep() {
 #if defined(__x86_64__)
-    static const size_t widest = [] {
-        __builtin_cpu_init();
-        if (__builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512bw")) return size_t(64);
-        return vectorised() ? size_t(16) : size_t(0);
-    }();
-    return widest;
+    const zt::platform::ProcessorFeatures &has = zt::platform::processorFeatures();
+    if (has.avx512vbmi && has.avx512bw) return size_t(64);
+    return vectorised() ? size_t(16) : size_t(0);
 #else
     return 0;
 #endif

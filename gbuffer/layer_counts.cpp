@@ -1,4 +1,5 @@
 #include "gbuffer/layer_counts.h"
+#include "platform/processor_features.h"
 
 #include <algorithm>
 
@@ -31,11 +32,8 @@ LayerCounts countPlain(const uint16_t *lows, const uint16_t *highs, size_t n, ui
 
 #if defined(__x86_64__)
 bool hasWideLanes() {
-    static const bool has = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
-    }();
-    return has;
+    const zt::platform::ProcessorFeatures &has = zt::platform::processorFeatures();
+    return has.avx512f && has.avx512bw;
 }
 
 // The sum of sixteen unsigned 32-bit lanes.

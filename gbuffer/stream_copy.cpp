@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/processor_caches.h"
+#include "platform/processor_features.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -21,13 +22,7 @@ uint64_t lastLevelCache() {
     return bytes;
 }
 
-bool hasAvx2() {
-    static const bool has = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") != 0;
-    }();
-    return has;
-}
+bool hasAvx2() { return zt::platform::processorFeatures().avx2; }
 
 // Streamed stores leave only the loads to wait on memory: asking for the
 // source a few lines ahead keeps them coming, across page boundaries too.

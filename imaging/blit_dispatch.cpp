@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "imaging/blit_kernels.h"
+#include "platform/processor_features.h"
 
 namespace zt::blit {
 namespace {
@@ -27,14 +28,7 @@ struct Levels {
         }
     }
 
-    static bool cpuHasAvx2() {
-#if defined(__x86_64__) || defined(__i386__)
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2");
-#else
-        return false;
-#endif
-    }
+    static bool cpuHasAvx2() { return zt::platform::processorFeatures().avx2; }
 };
 
 const Levels &levels() {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "media/formats/big_endian.h"
+#include "platform/processor_features.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -93,13 +94,7 @@ __attribute__((target("avx2"))) void rotateAvx2(const uint8_t *from, uint8_t *to
     rotateSse2<ToBitmap>(from + 4 * i, to + 4 * i, count - i);
 }
 
-bool cpuHasAvx2() {
-    static const bool has = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") != 0;
-    }();
-    return has;
-}
+bool cpuHasAvx2() { return zt::platform::processorFeatures().avx2; }
 #endif
 
 template <bool ToBitmap>

@@ -1,4 +1,5 @@
 #include "media/formats/frame_file/run_length.h"
+#include "platform/processor_features.h"
 
 #include <algorithm>
 #include <cstring>
@@ -70,11 +71,9 @@ size_t encodeRowOf(const uint8_t *row, size_t units, uint8_t *out) {
 
 #if defined(__x86_64__)
 RunLengthPath detectPath() {
-    __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-        __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi"))
-        return RunLengthPath::Avx512;
-    if (__builtin_cpu_supports("avx2")) return RunLengthPath::Avx2;
+    const zt::platform::ProcessorFeatures &has = zt::platform::processorFeatures();
+    if (has.avx512f && has.avx512bw && has.avx512vl && has.avx512vbmi) return RunLengthPath::Avx512;
+    if (has.avx2) return RunLengthPath::Avx2;
     return RunLengthPath::Scalar;
 }
 
