@@ -94,6 +94,18 @@ protected:
         return crossings;
     }
     int key(const char *name) { return server.run({"xdotool", "key", name}); }
+    // Starts the viewer and waits for its first frame.
+    void showViewer() {
+        ASSERT_TRUE(startViewer());
+        ASSERT_EQ(waitForFrame([](long f) { return f == 0; }, 30000), 0) << readAll(folder / "err.txt");
+    }
+    // With the pointer resting on the frame, space plays: half a second of sound is heard.
+    void startPlaying() {
+        ASSERT_EQ(server.run({"xdotool", "mousemove", std::to_string(left + 30), std::to_string(top + 20)}), 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ASSERT_EQ(key("space"), 0);
+        ASSERT_TRUE(waitForMoreSound(BytesPerSecond / 2));
+    }
 
     std::string movie, capture = folder / "heard.raw";
     std::vector<Picture> views;
@@ -102,14 +114,10 @@ protected:
 };
 
 TEST_F(ZtviewSoundOnX, KeysPlayMuteAndStepWithTheSound) {
-    ASSERT_TRUE(startViewer());
-    ASSERT_EQ(waitForFrame([](long f) { return f == 0; }, 30000), 0) << readAll(folder / "err.txt");
-    ASSERT_EQ(server.run({"xdotool", "mousemove", std::to_string(left + 30), std::to_string(top + 20)}), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_NO_FATAL_FAILURE(showViewer());
 
     // Playing: the tone is heard and the pictures move on.
-    ASSERT_EQ(key("space"), 0);
-    ASSERT_TRUE(waitForMoreSound(BytesPerSecond / 2));
+    ASSERT_NO_FATAL_FAILURE(startPlaying());
     EXPECT_GT(waitForFrame([](long f) { return f > 0; }), 0);
     EXPECT_NEAR(lastSoundCrossings(BytesPerSecond / 5), 400, 8);  // 1 kHz over a fifth of a second
 
@@ -139,14 +147,10 @@ TEST_F(ZtviewSoundOnX, KeysPlayMuteAndStepWithTheSound) {
 // The pictures shown are those of the sound heard: after a time typed while
 // playing they stay near that time only if the sound went there too.
 TEST_F(ZtviewSoundOnX, ATimeTypedWhilePlayingPlaysOnFromThere) {
-    ASSERT_TRUE(startViewer());
-    ASSERT_EQ(waitForFrame([](long f) { return f == 0; }, 30000), 0) << readAll(folder / "err.txt");
+    ASSERT_NO_FATAL_FAILURE(showViewer());
     Controls c;
     ASSERT_TRUE(findControls(&c, top, views[0].height));
-    ASSERT_EQ(server.run({"xdotool", "mousemove", std::to_string(left + 30), std::to_string(top + 20)}), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    ASSERT_EQ(key("space"), 0);
-    ASSERT_TRUE(waitForMoreSound(BytesPerSecond / 2));
+    ASSERT_NO_FATAL_FAILURE(startPlaying());
     long early = waitForFrame([](long f) { return f > 0; });
     ASSERT_GT(early, 0);
     ASSERT_LT(early, 75);
@@ -191,12 +195,8 @@ TEST_F(ZtviewSoundOnX, ATimeTypedWhilePlayingPlaysOnFromThere) {
 // While a dialog is up the loop reads no frames and refills no sound, so
 // playing pauses for it and plays on once it is closed.
 TEST_F(ZtviewSoundOnX, PlayingPausesWhileADialogIsUp) {
-    ASSERT_TRUE(startViewer());
-    ASSERT_EQ(waitForFrame([](long f) { return f == 0; }, 30000), 0) << readAll(folder / "err.txt");
-    ASSERT_EQ(server.run({"xdotool", "mousemove", std::to_string(left + 30), std::to_string(top + 20)}), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    ASSERT_EQ(key("space"), 0);
-    ASSERT_TRUE(waitForMoreSound(BytesPerSecond / 2));
+    ASSERT_NO_FATAL_FAILURE(showViewer());
+    ASSERT_NO_FATAL_FAILURE(startPlaying());
 
     ASSERT_EQ(key("F1"), 0);  // About
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
