@@ -78,18 +78,8 @@ void AlphaBlendBitmapZT(const ZTBitmap *source, ZTNativeBitmap *destination, lon
     if (a.empty()) return;
     switch (dst.depth) {
     case 32: {
-        // Bottom-up destinations are walked upwards through their memory (as
-        // forEachRowRising) unless the planes overlap.
-        const uint8_t *s = src.at(a.sx, a.sy);
-        uint8_t *d = dst.at(a.dx, a.dy);
-        ptrdiff_t sStep = src.step, dStep = dst.step;
-        if (dst.step < 0 && a.h > 1 && planesApart(src, dst)) {
-            s = src.at(a.sx, a.sy + a.h - 1);
-            d = dst.at(a.dx, a.dy + a.h - 1);
-            sStep = -sStep;
-            dStep = -dStep;
-        }
-        zt::blit::walkRows(zt::blit::kernels().blend, s, sStep, d, dStep, size_t(a.w), size_t(a.h));
+        const RisingRows r = risingRows(src, dst, a);
+        zt::blit::walkRows(zt::blit::kernels().blend, r.src, r.srcStep, r.dst, r.dstStep, size_t(a.w), size_t(a.h));
         break;
     }
     case 24: forEachRow(src, dst, a, [&](const uint8_t *s, uint8_t *d) { blendRow24(s, d, a.w); }); break;

@@ -94,16 +94,28 @@ inline bool planesApart(const Plane &a, const Plane &b) {
     return aHigh <= bLow || bHigh <= aLow;
 }
 
-// As forEachRow, in the order that walks the destination's memory upwards: the
-// rows of a bottom-up destination that are read and written then stream
-// forwards, which the caches follow far better. Planes whose memory overlaps
-// keep the top-down order.
+// Where a walk over an area's rows starts and how far it steps, in the order
+// that walks the destination's memory upwards: the rows of a bottom-up
+// destination that are read and written then stream forwards, which the
+// caches follow far better. Planes whose memory overlaps keep the top-down
+// order.
+struct RisingRows {
+    const uint8_t *src;
+    ptrdiff_t srcStep;
+    uint8_t *dst;
+    ptrdiff_t dstStep;
+};
+inline RisingRows risingRows(const Plane &src, const Plane &dst, const CopyArea &a) {
+    if (dst.step >= 0 || a.h <= 1 || !planesApart(src, dst))
+        return {src.at(a.sx, a.sy), src.step, dst.at(a.dx, a.dy), dst.step};
+    return {src.at(a.sx, a.sy + a.h - 1), -src.step, dst.at(a.dx, a.dy + a.h - 1), -dst.step};
+}
+
+// As forEachRow, in the order of risingRows.
 template <class RowOp>
 void forEachRowRising(const Plane &src, const Plane &dst, const CopyArea &a, RowOp &&row) {
-    if (dst.step >= 0 || a.h <= 1 || !planesApart(src, dst)) return forEachRow(src, dst, a, row);
-    const uint8_t *s = src.at(a.sx, a.sy + a.h - 1);
-    uint8_t *d = dst.at(a.dx, a.dy + a.h - 1);
-    for (long y = 0; y < a.h; ++y, s -= src.step, d -= dst.step) row(s, d);
+    RisingRows r = risingRows(src, dst, a);
+    for (long y = 0; y < a.h; ++y, r.src += r.srcStep, r.dst += r.dstStep) row(r.src, r.dst);
 }
 
 // Converts n pixels from format S to format D through blue-green-red.
